@@ -1,0 +1,33 @@
+# The two commands of the README:
+#   make run    builds the program and runs its main job (ARGS="..." passes arguments)
+#   make test   builds everything and runs every test
+.PHONY: run test deps bench fuzz asan clean
+
+run: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target kestrova
+	./build/release/src/cli/kestrova $(ARGS)
+
+test: deps
+	cmake --preset ci >/dev/null
+	cmake --build --preset ci
+	ctest --preset ci -j2
+
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan -j2
+
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	scripts/run-benchmarks.sh build/release
+
+fuzz: deps
+	scripts/fuzz.sh $(SECONDS)
+
+deps:
+	@scripts/install-deps.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,8 @@
+#include "cli/CommandLine.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    return kestrova::cli::run(argc, argv, std::cout, std::cerr);
+}
