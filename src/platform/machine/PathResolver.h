@@ -1,0 +1,48 @@
+// Windows paths of one machine folder, resolved to host paths and back.
+//
+// Drive letters are the entries of <machine>/dosdevices ("c:" -> ../drive_c, "z:" -> /). Below a
+// drive's root each component is matched case-insensitively, an exact match first, so
+// C:\WINDOWS\System32 finds drive_c/windows/system32. Folder listings are cached and re-read when
+// a folder changes. One thread: a resolver is not shared between threads.
+#pragma once
+
+#include "platform/machine/DirectoryCache.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova::platform {
+
+class PathResolver {
+public:
+    explicit PathResolver(std::filesystem::path machineFolder);
+
+    const std::filesystem::path& machineFolder() const { return m_machineFolder; }
+
+    // The host folder a drive letter stands for, or no value when the letter has no entry in
+    // dosdevices or the entry does not lead to a folder (a dangling link).
+    std::optional<std::filesystem::path> driveRoot(char letter) const;
+
+    // The host path of an absolute Windows path (see splitWindowsPath for the accepted forms).
+    // The components that exist are resolved; from the first one that does not exist on, the
+    // rest is appended as written, so the answer also names a file or folder to be created.
+    // Whether the answer exists is for the caller to test. No value for UNC and relative paths
+    // and for a drive that is missing or dangling.
+    std::optional<std::filesystem::path> toHostPath(std::string_view windowsPath) const;
+
+    // The Windows path of a host path: through the drive whose folder holds it most closely
+    // (C: rather than Z: for a file in drive_c), as "C:\windows\win.ini". No value when no drive
+    // holds it or a name in it cannot be written in a Windows path (it holds a backslash).
+    std::optional<std::string> toWindowsPath(const std::filesystem::path& hostPath) const;
+
+private:
+    std::filesystem::path dosDevices() const { return m_machineFolder / "dosdevices"; }
+    std::optional<std::filesystem::path> driveTarget(char letter) const;
+
+    std::filesystem::path m_machineFolder;
+    mutable DirectoryCache m_cache;
+};
+
+} // namespace kestrova::platform

@@ -1,0 +1,29 @@
+// One-value reads and writes of profile (INI) files, the platform's way (see ProfileText.h for
+// the format). The files are small: each call reads the whole file.
+#pragma once
+
+#include "platform/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::platform {
+
+// The value, cut to bufferChars - 1 characters as a buffer of that size would hold it (254 by
+// default), never inside a character. "" when the file, the section or the key is missing.
+std::string readProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                              std::size_t bufferChars = 255);
+
+// The names of a section's keys in file order; empty when the file or the section is missing.
+std::vector<std::string> readProfileSectionKeys(const std::filesystem::path& file, std::string_view section);
+
+// Stores the value, creating the file, the section and the key as needed; every other line keeps
+// its bytes. The file is replaced atomically and keeps its permissions; a file whose text does
+// not change is not written. Fails with a message for names or a value that the file cannot
+// hold (checkProfileEntry), a file that cannot be read, or a folder that cannot be written.
+Status writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                          std::string_view value);
+
+} // namespace kestrova::platform
