@@ -9,7 +9,7 @@ namespace kestrova::platform {
 
 struct Error {
     std::string message;
-    std::string file; // the file the error is about, when there is one
+    std::string file{}; // the file the error is about, when there is one
     int line = 0;     // 1-based line in that file, 0 when not about a line
 
     // "file:line: message", "file: message" or "message", for one-line reports.

@@ -1,0 +1,42 @@
+#include "system/DriveInfo.h"
+
+#include "platform/TextEncoding.h"
+#include "platform/machine/DriveTypes.h"
+#include "system/RegistryText.h"
+#include "system/WellKnownKeys.h"
+
+namespace kestrova::system {
+
+using namespace platform;
+
+std::string driveRootOf(std::string_view path)
+{
+    switch (path.size()) {
+    case 0: return {};
+    case 1: return std::string(path) + ":\\";
+    case 2: return std::string(path) + "\\";
+    case 3: return std::string(path);
+    default: return std::string(path.substr(0, 3));
+    }
+}
+
+void DriveInfo::GetDriveKind(std::string_view path)
+{
+    const std::string root = driveRootOf(path);
+    std::string setting;
+    if (root.size() >= 2 && root[1] == ':') {
+        const std::string letter = asciiLower(root.substr(0, 2));
+        setting = readStringValue(m_registry, HKEY_LOCAL_MACHINE, keys::WineDrives, letter).value_or("");
+    }
+    switch (getDriveType(m_paths, root, setting)) {
+    case DRIVE_NO_ROOT_DIR: DriveKind = "Drive Unavailable"; break;
+    case DRIVE_REMOVABLE: DriveKind = "Removable Drive"; break;
+    case DRIVE_FIXED: DriveKind = "Local Drive"; break;
+    case DRIVE_REMOTE: DriveKind = "Network Drive"; break;
+    case DRIVE_CDROM: DriveKind = "CDRom"; break;
+    case DRIVE_RAMDISK: DriveKind = "RamDisk"; break;
+    default: break; // an unknown type leaves the last kind in place
+    }
+}
+
+} // namespace kestrova::system

@@ -1,0 +1,69 @@
+#include "system/FileServices.h"
+
+#include "platform/machine/ProfileFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrova::system {
+
+namespace {
+
+// ReadIniString reads into a buffer of 255 characters, so values come back at most 254 long.
+constexpr std::size_t iniBufferCharacters = 255;
+
+} // namespace
+
+bool FileServices::FileExists(std::string_view path) const
+{
+    if (path.ends_with('\\'))
+        path.remove_suffix(1);
+    const auto host = m_paths.toHostPath(path);
+    if (!host)
+        return false;
+    // Only regular files: opening a FIFO or a device to test it could block or disturb it.
+    struct stat status {};
+    if (::stat(host->c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const int descriptor = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
+}
+
+bool FileServices::FolderExists(std::string_view path) const
+{
+    for (int blanks = 0; blanks < 4 && path.ends_with(' '); ++blanks)
+        path.remove_suffix(1);
+    const auto host = m_paths.toHostPath(path);
+    struct stat status {};
+    return host && ::stat(host->c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string FileServices::ReadIniString(std::string_view file, std::string_view section, std::string_view key) const
+{
+    const auto host = m_paths.toHostPath(file);
+    if (!host)
+        return {};
+    return platform::readProfileString(*host, section, key, iniBufferCharacters);
+}
+
+bool FileServices::WriteIniString(std::string_view file, std::string_view section, std::string_view key,
+                                  std::string_view value) const
+{
+    const auto host = m_paths.toHostPath(file);
+    return host && platform::writeProfileString(*host, section, key, value).ok();
+}
+
+std::string FileServices::GetShortPath(std::string_view path) const
+{
+    const auto host = m_paths.toHostPath(path);
+    struct stat status {};
+    if (!host || ::stat(host->c_str(), &status) != 0)
+        return {};
+    return std::string(path);
+}
+
+} // namespace kestrova::system

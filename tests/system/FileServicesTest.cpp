@@ -1,0 +1,81 @@
+#include "system/FileServices.h"
+
+#include "support/TestMachine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace kestrova;
+using kestrova::testing::TestMachine;
+
+namespace {
+
+class FileServicesTest : public ::testing::Test {
+protected:
+    TestMachine machine;
+    platform::PathResolver paths{machine.folder()};
+    system::FileServices files{paths};
+};
+
+} // namespace
+
+TEST_F(FileServicesTest, FileExistsOnlyForReadableFiles)
+{
+    machine.file(R"(C:\windows\system32\Here.dll)").folder(R"(C:\Program Files\Empty)");
+    ASSERT_EQ(::mkfifo(machine.hostPath(R"(C:\windows\pipe)").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        bool exists;
+    } cases[] = {
+        {R"(C:\windows\system32\Here.dll)", true},
+        {R"(c:\WINDOWS\SYSTEM32\here.DLL)", true},
+        {R"(C:\windows\system32\Here.dll\)", true}, // one trailing backslash is ignored
+        {R"(C:\windows\system32\Gone.dll)", false},
+        {R"(C:\windows\system32)", false},
+        {R"(C:\windows\system32\)", false},
+        {R"(C:\Program Files\Empty)", false},
+        {R"(C:\windows\pipe)", false},
+        {"", false},
+        {R"(here.dll)", false},
+        {R"(\\server\share\here.dll)", false},
+        {R"(Q:\here.dll)", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.FileExists(c.path), c.exists) << c.path;
+}
+
+TEST_F(FileServicesTest, FolderExistsIsAPlainTestThatWritesNothing)
+{
+    machine.folder(R"(C:\Program Files\Empty)").file(R"(C:\windows\win.ini)");
+    EXPECT_TRUE(files.FolderExists(R"(C:\Program Files\Empty)"));
+    EXPECT_TRUE(files.FolderExists(R"(C:\program files\empty\)"));
+    EXPECT_TRUE(files.FolderExists("C:\\Program Files\\Empty    "));
+    EXPECT_TRUE(files.FolderExists(R"(C:\)"));
+    EXPECT_TRUE(std::filesystem::is_empty(machine.hostPath(R"(C:\Program Files\Empty)")));
+    EXPECT_FALSE(files.FolderExists(R"(C:\Program Files\Missing)"));
+    EXPECT_FALSE(std::filesystem::exists(machine.hostPath(R"(C:\Program Files\Missing)")));
+    EXPECT_FALSE(files.FolderExists(R"(C:\windows\win.ini)"));
+}
+
+TEST_F(FileServicesTest, IniValuesAreReadAndWrittenThroughWindowsPaths)
+{
+    const std::string ini = R"(C:\Program Files\NT Kestrova\Badfile.sfc)";
+    machine.folder(R"(C:\Program Files\NT Kestrova)");
+    EXPECT_EQ(files.ReadIniString(ini, "ClassKey", "{1}"), "");
+    EXPECT_TRUE(files.WriteIniString(ini, "ClassKey", "{1}", "1"));
+    EXPECT_EQ(files.ReadIniString(ini, "classkey", "{1}"), "1");
+    EXPECT_TRUE(files.WriteIniString(ini, "ClassKey", "{1}", std::string(300, 'v')));
+    EXPECT_EQ(files.ReadIniString(ini, "ClassKey", "{1}"), std::string(254, 'v'));
+    EXPECT_FALSE(files.WriteIniString(ini, "ClassKey", "a=b", "1"));
+    EXPECT_FALSE(files.WriteIniString(R"(\\server\share\x.ini)", "S", "k", "v"));
+}
+
+TEST_F(FileServicesTest, ShortPathIsThePathItselfWhenItExists)
+{
+    machine.file(R"(C:\Program Files\Long Name\file.txt)");
+    EXPECT_EQ(files.GetShortPath(R"(C:\Program Files\Long Name\file.txt)"), R"(C:\Program Files\Long Name\file.txt)");
+    EXPECT_EQ(files.GetShortPath(R"(C:\Program Files\Long Name)"), R"(C:\Program Files\Long Name)");
+    EXPECT_EQ(files.GetShortPath(R"(C:\Program Files\Nothing.txt)"), "");
+}
