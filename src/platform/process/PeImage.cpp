@@ -1,0 +1,170 @@
+#include "platform/process/PeImage.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+namespace kestrova::platform {
+
+namespace {
+
+// Larger files are not images any registration tool would be given.
+constexpr std::uintmax_t largestImage = 512u << 20;
+// Export tables with more names than this are malformed (the largest system DLLs have a few
+// thousand).
+constexpr std::uint32_t mostExportedNames = 1u << 20;
+
+// Bounds-checked little-endian reads: every offset in an image comes from the image itself.
+class ImageReader {
+public:
+    explicit ImageReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+
+    std::optional<std::uint32_t> u16(std::uint64_t offset) const { return read(offset, 2); }
+    std::optional<std::uint32_t> u32(std::uint64_t offset) const { return read(offset, 4); }
+
+    // A NUL-terminated ASCII name, at most 4,096 characters.
+    std::optional<std::string> name(std::uint64_t offset) const
+    {
+        if (offset >= m_bytes.size())
+            return std::nullopt;
+        const std::uint64_t limit = std::min<std::uint64_t>(m_bytes.size(), offset + 4096);
+        for (std::uint64_t end = offset; end < limit; ++end)
+            if (m_bytes[end] == 0)
+                return std::string(reinterpret_cast<const char*>(m_bytes.data() + offset), end - offset);
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::uint32_t> read(std::uint64_t offset, int width) const
+    {
+        if (offset > m_bytes.size() || m_bytes.size() - offset < static_cast<std::uint64_t>(width))
+            return std::nullopt;
+        std::uint32_t value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = (value << 8) | m_bytes[offset + static_cast<std::uint64_t>(i)];
+        return value;
+    }
+
+    std::span<const std::uint8_t> m_bytes;
+};
+
+struct Section {
+    std::uint32_t virtualAddress;
+    std::uint32_t virtualSize;
+    std::uint32_t rawOffset;
+    std::uint32_t rawSize;
+};
+
+struct Headers {
+    std::vector<Section> sections;
+    std::uint32_t exportRva = 0;
+    std::uint32_t exportSize = 0;
+};
+
+Error notAnImage(const std::string& why) { return Error{"not a program image: " + why}; }
+
+Result<Headers> readHeaders(const ImageReader& image)
+{
+    if (image.u16(0) != 0x5A4D)
+        return notAnImage("no MZ signature");
+    const auto peOffset = image.u32(0x3C);
+    if (!peOffset || image.u32(*peOffset) != 0x00004550)
+        return notAnImage("no PE signature");
+    const std::uint64_t coff = *peOffset + 4ull;
+    const auto sectionCount = image.u16(coff + 2);
+    const auto optionalSize = image.u16(coff + 16);
+    const std::uint64_t optional = coff + 20;
+    const auto magic = image.u16(optional);
+    if (!sectionCount || !optionalSize || !magic || (*magic != 0x10B && *magic != 0x20B))
+        return notAnImage("no optional header");
+    // The data directories follow the fixed fields, which are longer in a 64-bit image.
+    const std::uint64_t directoryCountAt = optional + (*magic == 0x20B ? 108 : 92);
+    Headers headers;
+    const auto directoryCount = image.u32(directoryCountAt);
+    if (directoryCount && *directoryCount > 0 && directoryCountAt + 12 <= optional + *optionalSize) {
+        headers.exportRva = image.u32(directoryCountAt + 4).value_or(0);
+        headers.exportSize = image.u32(directoryCountAt + 8).value_or(0);
+    }
+    const std::uint64_t table = optional + *optionalSize;
+    for (std::uint32_t i = 0; i < *sectionCount; ++i) {
+        const std::uint64_t entry = table + 40ull * i;
+        const auto virtualSize = image.u32(entry + 8), virtualAddress = image.u32(entry + 12);
+        const auto rawSize = image.u32(entry + 16), rawOffset = image.u32(entry + 20);
+        if (!virtualSize || !virtualAddress || !rawSize || !rawOffset)
+            return notAnImage("truncated section table");
+        headers.sections.push_back({*virtualAddress, *virtualSize, *rawOffset, *rawSize});
+    }
+    return headers;
+}
+
+// The file offset of an address in the loaded image, through the section that holds it.
+std::optional<std::uint64_t> fileOffset(const Headers& headers, std::uint32_t rva)
+{
+    for (const Section& section : headers.sections) {
+        const std::uint64_t extent = std::max(section.virtualSize, section.rawSize);
+        if (rva >= section.virtualAddress && rva - section.virtualAddress < extent &&
+            rva - section.virtualAddress < section.rawSize)
+            return static_cast<std::uint64_t>(section.rawOffset) + (rva - section.virtualAddress);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Result<std::vector<std::string>> exportedNames(std::span<const std::uint8_t> bytes)
+{
+    const ImageReader image(bytes);
+    auto headers = readHeaders(image);
+    if (!headers)
+        return headers.error();
+    std::vector<std::string> names;
+    if (headers->exportRva == 0 || headers->exportSize == 0)
+        return names;
+    const auto directory = fileOffset(*headers, headers->exportRva);
+    if (!directory)
+        return notAnImage("export table outside every section");
+    const auto nameCount = image.u32(*directory + 24);
+    const auto nameTableRva = image.u32(*directory + 32);
+    if (!nameCount || !nameTableRva || *nameCount > mostExportedNames)
+        return notAnImage("malformed export table");
+    if (*nameCount == 0)
+        return names;
+    const auto nameTable = fileOffset(*headers, *nameTableRva);
+    if (!nameTable)
+        return notAnImage("export names outside every section");
+    for (std::uint32_t i = 0; i < *nameCount; ++i) {
+        const auto nameRva = image.u32(*nameTable + 4ull * i);
+        const auto nameAt = nameRva ? fileOffset(*headers, *nameRva) : std::nullopt;
+        const auto name = nameAt ? image.name(*nameAt) : std::nullopt;
+        if (!name)
+            return notAnImage("malformed export name");
+        names.push_back(*name);
+    }
+    return names;
+}
+
+Result<std::vector<std::string>> exportedNames(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error)
+        return Error{error.message(), file.string()};
+    if (size > largestImage)
+        return Error{"too large for a program image", file.string()};
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes(size);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return Error{"cannot be read", file.string()};
+    auto names = exportedNames(bytes);
+    if (!names)
+        return Error{names.error().message, file.string()};
+    return names;
+}
+
+bool exportsFunction(const std::filesystem::path& file, std::string_view name)
+{
+    const auto names = exportedNames(file);
+    return names && std::find(names->begin(), names->end(), name) != names->end();
+}
+
+} // namespace kestrova::platform
