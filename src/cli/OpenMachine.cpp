@@ -1,0 +1,30 @@
+#include "cli/OpenMachine.h"
+
+#include "cli/SampleMachine.h"
+
+#include <ostream>
+#include <system_error>
+
+namespace kestrova::cli {
+
+platform::Result<OpenedMachine> openMachine(const std::optional<std::string>& commandLineFolder,
+                                            const platform::HostEnvironment& environment, std::ostream& notices)
+{
+    const platform::MachineChoice choice = platform::chooseMachineFolder(commandLineFolder, environment);
+    const bool isSample = choice.source == platform::MachineChoice::Source::SampleMachine;
+    if (isSample) {
+        std::error_code error;
+        if (!std::filesystem::exists(choice.folder, error)) {
+            if (platform::Status created = createSampleMachine(choice.folder); !created)
+                return created.error();
+        }
+        notices << "No machine given and no Wine prefix found: using the sample machine in "
+                << choice.folder.string() << "\n";
+    }
+    auto machine = platform::Machine::open(choice.folder);
+    if (!machine)
+        return machine.error();
+    return OpenedMachine{std::move(machine).value(), isSample};
+}
+
+} // namespace kestrova::cli

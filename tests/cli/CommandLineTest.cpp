@@ -1,0 +1,93 @@
+#include "cli/CommandLine.h"
+#include "cli/Invocation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+using namespace kestrova::cli;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome runWords(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "kestrova");
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = run(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+} // namespace
+
+TEST(Invocation, SortsOptionsFromTheCommand)
+{
+    auto parsed = parseInvocation({"--machine", "/tmp/pfx", "regedit", "/E", "out.reg", "HKEY_CURRENT_USER\\Software"});
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed->machineFolder, "/tmp/pfx");
+    EXPECT_EQ(parsed->command, "regedit");
+    EXPECT_EQ(parsed->arguments, (std::vector<std::string>{"/E", "out.reg", "HKEY_CURRENT_USER\\Software"}));
+
+    parsed = parseInvocation({"--machine=/x", "clean", "--dry-run"});
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed->machineFolder, "/x");
+    EXPECT_EQ(parsed->arguments, std::vector<std::string>{"--dry-run"});
+
+    parsed = parseInvocation({});
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed->command, "");
+}
+
+TEST(CommandLine, WrongUsageExitsWithStatusTwoAndOneLine)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--machine"}, {"--machine="}, {"--frobnicate"}, {"frobnicate"}, {"sample-machine"},
+        {"sample-machine", "a", "b"}, {"clean"}, {"snapshot", "start"},
+    };
+    for (const auto& words : cases) {
+        const Outcome outcome = runWords(words);
+        EXPECT_EQ(outcome.status, 2) << words[0];
+        EXPECT_TRUE(outcome.err.starts_with("kestrova: ")) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    }
+}
+
+TEST(CommandLine, HelpDocumentsEveryCommand)
+{
+    const Outcome outcome = runWords({"--help"});
+    EXPECT_EQ(outcome.status, 0);
+    for (const char* command : {"main", "clean", "--dry-run", "--remove-uncertain", "--no-dll", "--no-ocx",
+                                "--no-fonts", "--slow", "snapshot start", "--scope", "snapshot finish", "--save",
+                                "snapshot cancel", "undo", "regedit /E", "regedit [/S]", "startup list",
+                                "sample-machine", "--machine", "--version"})
+        EXPECT_NE(outcome.out.find(command), std::string::npos) << command;
+    EXPECT_EQ(runWords({"--version"}).out, "kestrova 3.8.02\n");
+}
+
+TEST(CommandLine, StartupListsTheEntriesOfTheSampleMachine)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("kestrova-cli-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(runWords({"sample-machine", folder.string()}).status, 0);
+    const Outcome listed = runWords({"--machine", folder.string(), "startup", "list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\tSampleNotes\tREG_SZ"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.out.find("GoneUpdater"), std::string::npos);
+
+    const Outcome missing = runWords({"--machine", (folder / "nowhere").string(), "startup", "list"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no such machine folder"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
