@@ -76,8 +76,9 @@ std::optional<TemporaryFile> createTemporaryBeside(const std::filesystem::path& 
 {
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const auto name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(random());
+        std::string name = ".";
+        name.append(target.filename().string()).append(".tmp-").append(std::to_string(::getpid()));
+        name.append("-").append(std::to_string(random()));
         const std::filesystem::path path = target.parent_path() / name;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)

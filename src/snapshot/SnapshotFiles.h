@@ -1,0 +1,25 @@
+// The snapshot's files in the application folder (host paths).
+#pragma once
+
+#include <filesystem>
+
+namespace kestrova::snapshot {
+
+class SnapshotFiles {
+  public:
+    explicit SnapshotFiles(std::filesystem::path appDir) : m_appDir(std::move(appDir)) {}
+
+    const std::filesystem::path& appDir() const { return m_appDir; }
+    std::filesystem::path logTemplate() const { return m_appDir / "Log.dat"; }
+    std::filesystem::path fileLog() const { return m_appDir / "FileLog.dat"; }
+    // The database engine's rollback journal beside the file log, while a run writes it.
+    std::filesystem::path fileLogJournal() const { return m_appDir / "FileLog.dat-journal"; }
+    std::filesystem::path changeLog() const { return m_appDir / "Snapshot.log"; }
+    std::filesystem::path report() const { return m_appDir / "Snapshot.txt"; }
+    std::filesystem::path reports() const { return m_appDir / "Reports"; }
+
+  private:
+    std::filesystem::path m_appDir;
+};
+
+} // namespace kestrova::snapshot

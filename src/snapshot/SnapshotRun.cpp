@@ -1,0 +1,142 @@
+#include "snapshot/SnapshotRun.h"
+
+#include "snapshot/BatchPipeline.h"
+#include "snapshot/DateText.h"
+#include "snapshot/DirectoryWalk.h"
+#include "snapshot/FileComparison.h"
+
+#include <ctime>
+#include <optional>
+#include <system_error>
+
+namespace kestrova::snapshot {
+
+using platform::Error;
+using platform::Result;
+using platform::Status;
+
+namespace {
+
+// Passes the walk's yields on to the view with the run's status.
+class RunPacer final : public WalkPacer {
+  public:
+    RunPacer(SnapshotView& view, const WalkCounters& counters, const ChangeCounters* changes)
+        : m_view(view), m_counters(counters), m_changes(changes)
+    {
+    }
+
+    void setTexts(const ProgressTexts& texts) { m_texts = &texts; }
+
+    void Yield(std::string_view currentFile) override
+    {
+        const std::string countLine = m_texts->countLine(m_counters.TotalFiles);
+        SnapshotStatus status{m_texts->activity(), countLine, currentFile, m_counters.FileCount, 0, 0, {}};
+        if (m_changes) {
+            status.Added = m_changes->Added.load(std::memory_order_relaxed);
+            status.Modifed = m_changes->Modifed.load(std::memory_order_relaxed);
+        }
+        m_view.Yield(status);
+    }
+
+  private:
+    SnapshotView& m_view;
+    const WalkCounters& m_counters;
+    const ChangeCounters* m_changes;
+    const ProgressTexts* m_texts = nullptr;
+};
+
+// Walks every start folder of the plan in turn, until the sink stops the walk.
+void walkPlan(const RunPlan& plan, RunKind run, FileSink& sink, RunPacer& pacer, WalkCounters& counters)
+{
+    DirectoryWalk walk(sink, pacer, counters);
+    for (const DriveStart& drive : plan.drives) {
+        const ProgressTexts texts(run, plan.scope, plan.WindowsDir, drive.driveEntry);
+        pacer.setTexts(texts);
+        if (!walk.walk(drive.folder))
+            return;
+        counters.TotalFiles = 0;
+    }
+}
+
+Status startFromTemplate(const SnapshotFiles& files)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(files.logTemplate(), error))
+        return Error{"The file Log.dat is missing", {}};
+    // A journal left by a run that was killed would be played back into the fresh log.
+    std::filesystem::remove(files.fileLogJournal(), error);
+    std::filesystem::copy_file(files.logTemplate(), files.fileLog(), std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error)
+        return Error{"cannot copy the file log template: " + error.message(), files.fileLog().string()};
+    return {};
+}
+
+// A pipeline worker that calls work(FileName, date text, size) for each file in turn. A file whose
+// date and size could not be read has an empty date text and size 0.
+template <class Work> BatchPipeline::Worker eachFile(Work work)
+{
+    return [work, formatter = DateTimeFormatter()](const FileBatch& batch) mutable {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const BatchedFile file = batch[i];
+            const std::string_view date = file.readable ? formatter.format(file.modified) : std::string_view();
+            if (Status worked = work(file.FileName, date, file.size); !worked)
+                return worked;
+        }
+        return Status();
+    };
+}
+
+} // namespace
+
+Result<BaselineOutcome> runBaseline(const SnapshotFiles& files, const RunPlan& plan, SnapshotView& view)
+{
+    const std::time_t now = std::time(nullptr);
+    BaselineOutcome outcome{dateText(now), timeText(now)};
+    if (Status started = startFromTemplate(files); !started)
+        return started.error();
+    auto log = FileLog::open(files.fileLog());
+    if (!log)
+        return log.error();
+
+    WalkCounters counters;
+    RunPacer pacer(view, counters, nullptr);
+    BatchPipeline pipeline(eachFile([&](std::string_view name, std::string_view date, std::int64_t size) {
+        return log->addRow(name, date, size);
+    }));
+    walkPlan(plan, RunKind::Baseline, pipeline, pacer, counters);
+    if (Status worked = pipeline.finish(); !worked)
+        return worked.error();
+    if (Status closed = log->close(); !closed)
+        return closed.error();
+    outcome.Total = counters.AllFiles;
+    return outcome;
+}
+
+Result<ReportOutcome> runComparison(const SnapshotFiles& files, const RunPlan& plan, std::string_view Date,
+                                    std::string_view Time, SnapshotView& view)
+{
+    auto log = FileLog::open(files.fileLog());
+    if (!log)
+        return log.error();
+    // A change log left by an interrupted comparison belongs to no snapshot any more.
+    std::error_code ignored;
+    std::filesystem::remove(files.changeLog(), ignored);
+
+    WalkCounters counters;
+    ChangeCounters changes;
+    RunPacer pacer(view, counters, &changes);
+    ChangeLogWriter changeLog(files.changeLog());
+    FileComparison comparison(*log, changeLog, changes);
+    BatchPipeline pipeline(eachFile([&](std::string_view name, std::string_view date, std::int64_t size) {
+        return comparison.CompareFile(name, date, size);
+    }));
+    walkPlan(plan, RunKind::Comparison, pipeline, pacer, counters);
+    if (Status worked = pipeline.finish(); !worked)
+        return worked.error();
+    if (Status closed = changeLog.close(); !closed)
+        return closed.error();
+    return BuildReport(files, Date, Time, std::move(*log), changes, view);
+}
+
+} // namespace kestrova::snapshot
