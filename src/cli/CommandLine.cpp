@@ -4,6 +4,7 @@
 #include "cli/Invocation.h"
 #include "cli/OpenMachine.h"
 #include "cli/SampleMachine.h"
+#include "shell/RunWindows.h"
 #include "startup/StartupCommand.h"
 
 #include <array>
@@ -121,7 +122,8 @@ int runWindows(const Invocation& invocation, Streams streams)
         streams.err << "kestrova: " << opened.error().describe() << "\n";
         return 1;
     }
-    return usageError(streams.err, "the windows are not available yet");
+    const bool startedByLauncher = invocation.command == "main";
+    return shell::runWindows(*opened->machine, startedByLauncher, opened->isSample ? "(sample machine)" : "");
 }
 
 } // namespace

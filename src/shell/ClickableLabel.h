@@ -1,0 +1,24 @@
+// A label that answers a click, as the tool labels and paragraphs of the windows do.
+#pragma once
+
+#include <QLabel>
+
+namespace kestrova::shell {
+
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+  public:
+    ClickableLabel(const QString& text, QWidget* parent);
+
+  signals:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    bool m_pressed = false;
+};
+
+} // namespace kestrova::shell

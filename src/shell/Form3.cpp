@@ -1,0 +1,273 @@
+#include "shell/Form3.h"
+
+#include "shell/ClickableLabel.h"
+#include "shell/MainWindowActions.h"
+#include "shell/MainWindowPointer.h"
+#include "shell/PointerTracking.h"
+#include "shell/ShellApplication.h"
+#include "shell/WidgetHelpers.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <tuple>
+
+namespace kestrova::shell {
+
+namespace {
+
+// The tool labels, in the order of ToolLabels, with their captions and places on the panel.
+struct ToolPlace {
+    const char* caption;
+    QRect geometry;
+};
+
+constexpr int LeftColumn = 80;
+constexpr int RightColumn = 390;
+constexpr int ColumnWidth = 310;
+constexpr int FirstRow = 66;
+constexpr int RowHeight = 30;
+
+QRect toolCell(int column, int row)
+{
+    return {column, FirstRow + row * RowHeight, ColumnWidth, 26};
+}
+
+const std::array<ToolPlace, 9>& toolPlaces()
+{
+    static const std::array<ToolPlace, 9> places = {{
+        {"Find file errors in the Registry", toolCell(LeftColumn, 0)},     // Command1
+        {"View changes made in the Registry", toolCell(LeftColumn, 1)},    // Label5
+        {"Undo changes made in the Registry", toolCell(LeftColumn, 2)},    // Label6
+        {"View  and edit startup group", toolCell(LeftColumn, 3)},         // Label7
+        {"Take a snapshot of your file system", toolCell(RightColumn, 0)}, // Command2
+        {"View saved snapshots", toolCell(RightColumn, 1)},                // Label8
+        {"Help", toolCell(RightColumn, 2)},                                // Command3
+        {"View Saved Keys", toolCell(LeftColumn, 4)},                      // Label12
+        {"Exit", toolCell(RightColumn, 4)},                                // Command4
+    }};
+    return places;
+}
+
+QLabel* note(const char* name, const char* text, QColor colour, QRect geometry, QWidget* parent)
+{
+    auto* label = makeNamed<QLabel>(name, QString::fromUtf8(text), parent);
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    label->setFont(dialogFont(8.25, true));
+    setTextColour(label, colour);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+Form3::Form3(ShellApplication& app) : m_app(app)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(app.caption());
+    setFixedSize(780, 510);
+
+    buildHeading();
+    buildPanel();
+    buildDescription();
+    buildOptions();
+
+    trackPointer(this);
+    applyPointerLook({});
+    centreOnScreen(this);
+}
+
+MainWindowState& Form3::state()
+{
+    return m_app.mainWindowState();
+}
+
+ClickableLabel* Form3::tool(std::string_view name) const
+{
+    const auto found = std::find(ToolLabels.begin(), ToolLabels.end(), name);
+    return m_tools.at(static_cast<std::size_t>(found - ToolLabels.begin()));
+}
+
+void Form3::buildHeading()
+{
+    auto* heading = makeNamed<QLabel>("Label4", QStringLiteral("Snapshot - Registry Cleaner"), this);
+    heading->setGeometry(20, 10, 740, 38);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setFont(serifFont(15.75, true, false));
+    setTextColour(heading, Qt::white);
+    setBackgroundColour(heading, Qt::black);
+}
+
+void Form3::buildPanel()
+{
+    m_panel = makeNamed<QLabel>("Label3", this);
+    m_panel->setGeometry(70, 56, 640, 166);
+    m_panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    for (const auto& [name, icon, x] : {std::tuple{"Image1", QStyle::SP_FileDialogContentsView, 24},
+                                        std::tuple{"Image2", QStyle::SP_DriveHDIcon, 724}}) {
+        auto* image = makeNamed<QLabel>(name, this);
+        image->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+        image->setGeometry(x, 120, 32, 32);
+    }
+    for (std::size_t i = 0; i < ToolLabels.size(); ++i) {
+        const ToolPlace& place = toolPlaces()[i];
+        auto* tool =
+            makeNamed<ClickableLabel>(std::string(ToolLabels[i]).c_str(), QString::fromUtf8(place.caption), this);
+        tool->setGeometry(place.geometry);
+        tool->setAlignment(Qt::AlignCenter);
+        tool->setFont(dialogFont(12));
+        tool->setCursor(Qt::PointingHandCursor);
+        m_tools[i] = tool;
+    }
+    // The tools of the cleaner, the snapshot and the review come with their own windows and
+    // runs; until then their labels stay in place and do nothing.
+    connect(tool("Command3"), &ClickableLabel::clicked, this, m_app.guarded([this] { onHelp(); }));
+    connect(tool("Command4"), &ClickableLabel::clicked, this, m_app.guarded([this] { onExit(); }));
+}
+
+void Form3::buildDescription()
+{
+    auto* box = makeNamed<QLabel>("Label1", this);
+    box->setGeometry(20, 234, 740, 78);
+    setBackgroundColour(box, Qt::black);
+    m_description = makeNamed<QLabel>("Label2", this);
+    m_description->setGeometry(28, 238, 724, 70);
+    m_description->setWordWrap(true);
+    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_description->setFont(dialogFont(9));
+    setTextColour(m_description, Qt::white);
+
+    note("Label10", "Please Wait!", QColor(255, 0, 0), {20, 316, 740, 20}, this)->setAlignment(Qt::AlignCenter);
+    m_registrationNote =
+        note("Label11",
+             "It is not necessary to register DLL or OCX  files each time you clean the Registry. You should use this "
+             "option about once a month.",
+             QColor(255, 128, 0), {20, 390, 740, 20}, this);
+    note("Label9",
+         "Note: If an error occurs while registering a file then the Dll file maybe damaged or it contains an invalid "
+         "parameter. Try replacing the file. Click on the close button of the error message window and continue. See "
+         "the Readme file.",
+         QColor(255, 0, 0), {20, 412, 740, 36}, this);
+}
+
+void Form3::buildOptions()
+{
+    const CleanerOptions options = loadMainWindow(m_app.services(), m_app.paths());
+    const struct {
+        const char* name;
+        const char* caption;
+        bool ticked;
+        QPoint place;
+    } boxes[] = {
+        {"Check1", "Do not register DLL files", options.doNotRegisterDll, {60, 340}},
+        {"Check2", "Do not register OCX files", options.doNotRegisterOcx, {60, 364}},
+        {"Check3", "Do not check Fonts", options.doNotCheckFonts, {420, 340}},
+        {"Check4", "Register DLLs slower so I can watch", false, {420, 364}},
+    };
+    for (const auto& box : boxes) {
+        auto* check = makeNamed<QCheckBox>(box.name, QString::fromUtf8(box.caption), this);
+        check->setGeometry(box.place.x(), box.place.y(), 300, 22);
+        check->setChecked(box.ticked);
+        if (std::string_view(box.name) == "Check1") {
+            connect(check, &QCheckBox::toggled, this, m_app.guarded([this, check] {
+                if (check->isChecked())
+                    m_registrationNote->hide();
+            }));
+        }
+    }
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* tip;
+        QRect geometry;
+    } buttons[] = {
+        {"Command5(0)",
+         "Add Registry Keys not to read",
+         "Use this button to add Registry Keys that you do not want Kestrova to read or remove",
+         {150, 464, 220, 30}},
+        {"Command5(1)",
+         "Add DLLs not to register",
+         "Use this button to add DLL files that you do not want Kestrova to register",
+         {410, 464, 220, 30}},
+    };
+    for (const auto& button : buttons) {
+        auto* command = makeNamed<QPushButton>(button.name, QString::fromUtf8(button.caption), this);
+        command->setGeometry(button.geometry);
+        command->setToolTip(QString::fromUtf8(button.tip));
+    }
+}
+
+void Form3::applyPointerLook(const QString& control)
+{
+    const PointerLook look = pointerLook(control.toStdString(), m_app.services().folders.SystemDir);
+    setBackgroundColour(m_panel, toQColor(look.panel));
+    for (std::size_t i = 0; i < m_tools.size(); ++i) {
+        QFont font = m_tools[i]->font();
+        font.setBold(ToolLabels[i] == look.boldTool);
+        m_tools[i]->setFont(font);
+        setTextColour(m_tools[i], toQColor(look.toolText));
+    }
+    if (!state().ShowMe)
+        m_description->setText(toQString(look.description));
+}
+
+void Form3::activate()
+{
+    tool("Label8")->setEnabled(activateMainWindow(m_app.services(), m_app.paths()));
+}
+
+void Form3::onHelp()
+{
+    hide();
+    m_app.showHelpWindow(HelpForm::FromMainWindow);
+}
+
+void Form3::onExit()
+{
+    restartLauncherAtExit(m_app.services(), m_app.ui(), m_app.globals());
+    m_app.ui().requestEnd();
+}
+
+bool Form3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (const auto control = pointerTarget(this, watched, event))
+        applyPointerLook(*control);
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form3::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_app.runGuarded([this] { activate(); });
+}
+
+void Form3::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_app.runGuarded([this] { activate(); });
+}
+
+void Form3::closeEvent(QCloseEvent* event)
+{
+    if (!m_app.hasEnded()) {
+        m_app.runGuarded([this] {
+            restoreSystemSounds(m_app.services().registry, m_app.globals());
+            m_app.ui().requestEnd();
+        });
+    }
+    // The end closes every window, this one included, once no handler runs any more; until then
+    // (a run that yields in the background) the window stays.
+    if (m_app.hasEnded())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace kestrova::shell

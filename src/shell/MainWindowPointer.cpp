@@ -1,0 +1,54 @@
+#include "shell/MainWindowPointer.h"
+
+#include <algorithm>
+
+namespace kestrova::shell {
+
+namespace {
+
+std::string blanks(std::size_t count)
+{
+    return std::string(count, ' ');
+}
+
+std::string toolDescription(std::string_view tool, std::string_view SystemDir)
+{
+    if (tool == "Command1")
+        return "Remove entries in the Registry that are no longer valid due to missing files and uninstalling "
+               "programs. Removes erroneous Class keys, Interface keys, application paths, and registered files that "
+               "no longer exist. Correctly registers all DLL and Active X  files.";
+    if (tool == "Command2")
+        return "Take a snapshot of your file system before installing a progam or making changes to your system. Then "
+               "take a second snapshot and find out which files have been modified, replaced with older versions, "
+               "added, or deleted.";
+    if (tool == "Label5")
+        return "View the latest changes that were made to the Registry. You can use this file to undo the changes by "
+               "double clicking on the file " +
+               std::string(SystemDir) + "\\KvUndo.reg or clicking on Undo Changes";
+    if (tool == "Label6")
+        return blanks(11) + "Undo the latest changes that were made to the Registry.";
+    if (tool == "Label7")
+        return "View, remove, edit programs loading from the Registry that are starting at bootup of Windows.";
+    if (tool == "Label8")
+        return blanks(17) + "View or delete files that you have saved using SnapShot.";
+    if (tool == "Label12")
+        return blanks(17) + "View or delete backup KVundo files.";
+    if (tool == "Command3")
+        return blanks(36) + "Display the information screen";
+    return {};
+}
+
+} // namespace
+
+PointerLook pointerLook(std::string_view control, std::string_view SystemDir)
+{
+    // The bold tool's name is the table's own, so that it outlives the caller's text.
+    const auto tool = std::find(ToolLabels.begin(), ToolLabels.end(), control);
+    if (tool != ToolLabels.end())
+        return {LightCyan, Black, *tool, toolDescription(*tool, SystemDir)};
+    if (control == "Label3" || control == "Image1" || control == "Image2")
+        return {LightCyan, Black, {}, {}};
+    return {Black, DarkRed, {}, {}};
+}
+
+} // namespace kestrova::shell

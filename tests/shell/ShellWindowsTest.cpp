@@ -1,0 +1,641 @@
+#include "shell/ShellApplication.h"
+
+#include "ShellTestSupport.h"
+#include "shell/Form2.h"
+#include "shell/Form3.h"
+#include "shell/Form4.h"
+#include "shell/MainWindowPointer.h"
+#include "shell/TextWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+
+using namespace kestrova;
+using namespace kestrova::shell;
+using kestrova::testing::click;
+using kestrova::testing::hover;
+using kestrova::testing::TestMachine;
+
+namespace {
+
+constexpr const char* QuorvaneLauncher = R"([Software\\VB and VBA Program Settings\\Quorvane\\Content] 1797108728
+"AppPath"="C:\\Program Files\\Quorvane"
+)";
+constexpr const char* TollenarLauncher = R"([Software\\VB and VBA Program Settings\\Tollenar\\Content] 1797108728
+"AppPath"="C:\\Program Files\\Quorvane"
+)";
+
+class ShellWindowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { kestrova::testing::ensureQtApplication(); }
+    void TearDown() override
+    {
+        shell.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ShellApplication& start(bool startedByLauncher = false, std::string captionSuffix = {})
+    {
+        if (!opened) {
+            auto machineOpened = platform::Machine::open(machine.folder());
+            EXPECT_TRUE(machineOpened.ok());
+            opened = std::move(machineOpened).value();
+        }
+        // One program at a time: the previous one gives up the machine's text editor when it goes.
+        shell.reset();
+        shell = std::make_unique<ShellApplication>(*opened, startedByLauncher, std::move(captionSuffix));
+        shell->prompter().script();
+        shell->start();
+        return *shell;
+    }
+
+    // Counts the starts of a program of the machine by its file name.
+    int& countStarts(const std::string& fileName)
+    {
+        int& count = m_starts[fileName];
+        opened->launcher().registerProgram(fileName, [&count](const std::vector<std::string>&, int) {
+            ++count;
+            return 0;
+        });
+        return count;
+    }
+
+    template <class Widget = QWidget> Widget* control(const QWidget* window, const char* name)
+    {
+        auto* found = window ? window->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const QWidget* window, const char* name)
+    {
+        if (auto* label = qobject_cast<QLabel*>(control(window, name)))
+            return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(control(window, name)))
+            return button->text();
+        return "<not a label or button>";
+    }
+    std::string savedUserHive() { return kestrova::testing::fileText(machine.folder() / "user.reg"); }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : shell->prompter().shown)
+            texts.push_back(shown.text);
+        return texts;
+    }
+
+    TestMachine machine;
+    std::unique_ptr<platform::Machine> opened;
+    std::unique_ptr<ShellApplication> shell;
+
+  private:
+    std::map<std::string, int> m_starts;
+};
+
+// As the user types it: the window then knows its text changed.
+void type(QPlainTextEdit* editor, const QString& text)
+{
+    editor->selectAll();
+    editor->insertPlainText(text);
+}
+
+QColor textColour(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+QColor qColour(Rgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+} // namespace
+
+TEST_F(ShellWindowsTest, TheStartWindowShowsTitleVersionAndAdvice)
+{
+    start();
+    Form2* form = shell->startWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(shell->mainWindow(), nullptr);
+    EXPECT_EQ(text(form, "Label12"), "Version: 3.8.02");
+    EXPECT_EQ(text(form, "Label5"),
+              "You should use the Registry Cleaner after uninstalling hardware or software, or once "
+              "a month to check for errors.");
+    EXPECT_EQ(text(form, "Label6"), "Exit");
+    EXPECT_EQ(text(form, "Label7"), "Continue");
+    const QString description = text(form, "Label3");
+    for (const char* says :
+         {"uninstall", "modified", "Registry", "registers", "Windows NT 4.0", "Windows 2000", "Windows XP"})
+        EXPECT_TRUE(description.contains(says)) << says;
+    EXPECT_EQ(textColour(control(form, "Label3")), QColor(Qt::white));
+    for (const char* name : {"Label6", "Label7"}) {
+        EXPECT_EQ(textColour(control(form, name)), QColor(Qt::white));
+        EXPECT_TRUE(control(form, name)->font().bold());
+        EXPECT_EQ(control(form, name)->font().pointSizeF(), 12.0);
+    }
+    for (int index = 0; index < 5; ++index) {
+        const QByteArray name = "Label1(" + QByteArray::number(index) + ")";
+        const QFont font = control(form, name.constData())->font();
+        EXPECT_EQ(text(form, name.constData()), "NT Kestrova");
+        EXPECT_EQ(font.family(), "Times New Roman");
+        EXPECT_EQ(font.pointSizeF(), 26.25);
+        EXPECT_TRUE(font.bold() && font.italic());
+    }
+    EXPECT_EQ(textColour(control(form, "Label1(4)")), QColor(Qt::black)) << "the top layer";
+    EXPECT_FALSE(control(form, "Command1")->isVisible());
+    EXPECT_FALSE(control(form, "Command3")->isVisible());
+}
+
+TEST_F(ShellWindowsTest, TheStartWindowsButtonsAppearUnderThePointer)
+{
+    start();
+    Form2* form = shell->startWindow();
+    const auto look = [&] {
+        return std::tuple{control(form, "Command1")->isVisible(), control(form, "Command3")->isVisible(),
+                          control(form, "Label7")->isVisible()};
+    };
+    hover(control(form, "Label6"));
+    EXPECT_EQ(look(), std::tuple(true, false, true));
+    hover(control(form, "Label7"));
+    EXPECT_EQ(look(), std::tuple(false, true, false));
+    hover(control(form, "Command3"));
+    EXPECT_EQ(look(), std::tuple(false, true, false)) << "the button itself keeps the look";
+    hover(control(form, "Label3"));
+    EXPECT_EQ(look(), std::tuple(false, false, true));
+    hover(control(form, "Label7"));
+    hover(control(form, "Label5"));
+    EXPECT_EQ(look(), std::tuple(false, false, true));
+    hover(control(form, "Label6"));
+    kestrova::testing::hoverAt(form, {3, 330});
+    EXPECT_EQ(look(), std::tuple(false, false, true));
+}
+
+TEST_F(ShellWindowsTest, ContinueShowsTheHelpWindowUntilTheUserDeclinesIt)
+{
+    start();
+    hover(control(shell->startWindow(), "Label7"));
+    click(control(shell->startWindow(), "Command3"));
+    EXPECT_EQ(shell->startWindow(), nullptr) << "unloaded";
+    Form4* help = shell->helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(shell->mainWindow(), nullptr);
+    EXPECT_TRUE(control(help, "Check1")->isVisible());
+    EXPECT_EQ(text(help, "Command1"), "Continue");
+
+    click(control(help, "Check1"));
+    click(control(help, "Command1"));
+    EXPECT_FALSE(help->isVisible());
+    ASSERT_NE(shell->mainWindow(), nullptr);
+    EXPECT_TRUE(shell->mainWindow()->isVisible());
+    EXPECT_EQ(shell->services().settings.ReadSetting("Kestrova", "Control", "Show"), "1");
+
+    // The next start goes from the start window straight to the main window.
+    start();
+    hover(control(shell->startWindow(), "Label7"));
+    click(control(shell->startWindow(), "Command3"));
+    EXPECT_EQ(shell->helpWindow(), nullptr);
+    ASSERT_NE(shell->mainWindow(), nullptr);
+    EXPECT_TRUE(shell->mainWindow()->isVisible());
+}
+
+TEST_F(ShellWindowsTest, ContinueWithoutTheTickLeavesShowAlone)
+{
+    start();
+    hover(control(shell->startWindow(), "Label7"));
+    click(control(shell->startWindow(), "Command3"));
+    click(control(shell->helpWindow(), "Command1"));
+    EXPECT_TRUE(shell->mainWindow()->isVisible());
+    EXPECT_EQ(shell->services().settings.ReadSetting("Kestrova", "Control", "Show"), "");
+}
+
+TEST_F(ShellWindowsTest, StartedByTheLauncherTheMainWindowComesAtOnceAndExitRestartsTheLauncher)
+{
+    machine.userReg(QuorvaneLauncher).file(R"(C:\Program Files\Quorvane\Tollenar.exe)");
+    start(true);
+    ASSERT_NE(shell->mainWindow(), nullptr);
+    EXPECT_TRUE(shell->mainWindow()->isVisible());
+    ASSERT_NE(shell->startWindow(), nullptr);
+    EXPECT_FALSE(shell->startWindow()->isVisible());
+    EXPECT_EQ(text(shell->startWindow(), "Label12"), "Version: 3.8.02");
+    EXPECT_EQ(shell->services().settings.ReadSetting("Kestrova", "Content", "Startup"), "1")
+        << "the engine set-up runs in this mode too";
+
+    const int& launcherStarts = countStarts("tollenar.exe");
+    click(control(shell->mainWindow(), "Command4"));
+    EXPECT_EQ(launcherStarts, 1);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_EQ(shell->exitCode(), 0);
+    EXPECT_FALSE(shell->mainWindow()->isVisible());
+    // What the start-up wrote reached the disk.
+    EXPECT_NE(savedUserHive().find(R"("AppPath"="C:\\Program Files\\NT Kestrova")"), std::string::npos);
+}
+
+TEST_F(ShellWindowsTest, ExitTellsTheUserWhenTheLauncherCannotBeFound)
+{
+    machine.userReg(QuorvaneLauncher);
+    start(true);
+    click(control(shell->mainWindow(), "Command4"));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Unable to locate the Quorvane Tollenar. Please start Quorvane "
+                                                   "Tollenar so the NT Kestrova can locate it."});
+    EXPECT_TRUE(shell->hasEnded());
+}
+
+TEST_F(ShellWindowsTest, ExitWithoutTheLauncherEndsSilently)
+{
+    machine.userReg(QuorvaneLauncher).userReg(TollenarLauncher).file(R"(C:\Program Files\Quorvane\Tollenar.exe)");
+    start();
+    const int& launcherStarts = countStarts("tollenar.exe");
+    shell->runGuarded([this] { shell->showMainWindow(); });
+    click(control(shell->mainWindow(), "Command4"));
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_EQ(launcherStarts, 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ShellWindowsTest, ExitFromTheStartWindowEndsTheProgram)
+{
+    machine.userReg(TollenarLauncher).file(R"(C:\Program Files\Quorvane\Tollenar.exe)");
+    start();
+    const int& launcherStarts = countStarts("tollenar.exe");
+    Form2* form = shell->startWindow();
+    hover(control(form, "Label6"));
+    click(control(form, "Command1"));
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(launcherStarts, 0) << "the launcher did not start the program";
+    EXPECT_NE(savedUserHive().find("\"Section\"=hex:da,0e,00,00"), std::string::npos);
+}
+
+TEST_F(ShellWindowsTest, TheMainWindowShowsEveryCaptionAndRestoresTheOptions)
+{
+    machine.userReg(kestrova::testing::settingsKeyLine("Content") +
+                    "\"CheckDll\"=\"1\"\n\"CheckOcx\"=\"0\"\n\"CheckFonts\"=\"1\"\n");
+    start(true, "(sample machine)");
+    Form3* form = shell->mainWindow();
+    EXPECT_EQ(form->windowTitle(), "NT Kestrova (sample machine)");
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const struct {
+        const char* name;
+        const char* caption;
+    } captions[] = {
+        {"Command1", "Find file errors in the Registry"},
+        {"Label5", "View changes made in the Registry"},
+        {"Label6", "Undo changes made in the Registry"},
+        {"Label7", "View  and edit startup group"},
+        {"Command2", "Take a snapshot of your file system"},
+        {"Label8", "View saved snapshots"},
+        {"Command3", "Help"},
+        {"Label12", "View Saved Keys"},
+        {"Command4", "Exit"},
+        {"Label4", "Snapshot - Registry Cleaner"},
+        {"Label2", ""},
+        {"Label9",
+         "Note: If an error occurs while registering a file then the Dll file maybe damaged or it contains an "
+         "invalid parameter. Try replacing the file. Click on the close button of the error message window "
+         "and continue. See the Readme file."},
+        {"Label10", "Please Wait!"},
+        {"Label11", "It is not necessary to register DLL or OCX  files each time you clean the Registry. You should "
+                    "use this option about once a month."},
+        {"Check1", "Do not register DLL files"},
+        {"Check2", "Do not register OCX files"},
+        {"Check3", "Do not check Fonts"},
+        {"Check4", "Register DLLs slower so I can watch"},
+        {"Command5(0)", "Add Registry Keys not to read"},
+        {"Command5(1)", "Add DLLs not to register"},
+    };
+    for (const auto& c : captions)
+        EXPECT_EQ(text(form, c.name), c.caption) << c.name;
+    for (const char* name : {"Label9", "Label10", "Label11"})
+        EXPECT_FALSE(control(form, name)->isVisible()) << name;
+    EXPECT_EQ(control(form, "Command5(0)")->toolTip(),
+              "Use this button to add Registry Keys that you do not want Kestrova to read or remove");
+    EXPECT_EQ(control(form, "Command5(1)")->toolTip(),
+              "Use this button to add DLL files that you do not want Kestrova to register");
+
+    const auto ticked = [&](const char* name) { return control<QCheckBox>(form, name)->isChecked(); };
+    EXPECT_TRUE(ticked("Check1"));
+    EXPECT_FALSE(ticked("Check2"));
+    EXPECT_TRUE(ticked("Check3"));
+    EXPECT_FALSE(ticked("Check4"));
+
+    const QFont heading = control(form, "Label4")->font();
+    EXPECT_EQ(heading.family(), "Times New Roman");
+    EXPECT_EQ(heading.pointSizeF(), 15.75);
+    EXPECT_TRUE(heading.bold());
+    EXPECT_EQ(textColour(control(form, "Label4")), QColor(Qt::white));
+    EXPECT_EQ(control(form, "Label4")->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(textColour(control(form, "Label2")), QColor(Qt::white));
+    for (std::string_view tool : ToolLabels) {
+        const auto* label = control<QLabel>(form, std::string(tool).c_str());
+        EXPECT_EQ(label->font().pointSizeF(), 12.0) << tool;
+        EXPECT_EQ(label->alignment() & Qt::AlignHCenter, Qt::AlignHCenter) << tool;
+        EXPECT_EQ(textColour(label), qColour(DarkRed)) << tool;
+        EXPECT_FALSE(label->font().bold()) << tool;
+    }
+    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+TEST_F(ShellWindowsTest, ThePointerLightsThePanelAndOneToolAtATime)
+{
+    machine.file(R"(C:\Program Files\NT Kestrova\Reports\Monday.txt)");
+    start(true);
+    Form3* form = shell->mainWindow();
+    const auto boldTools = [&] {
+        std::vector<std::string> bold;
+        for (std::string_view tool : ToolLabels) {
+            if (control(form, std::string(tool).c_str())->font().bold())
+                bold.emplace_back(tool);
+        }
+        return bold;
+    };
+    ASSERT_TRUE(control(form, "Label8")->isEnabled());
+    for (std::string_view tool : ToolLabels) {
+        SCOPED_TRACE(tool);
+        hover(control(form, std::string(tool).c_str()));
+        EXPECT_EQ(boldTools(), std::vector<std::string>{std::string(tool)});
+        EXPECT_EQ(text(form, "Label2").toStdString(), pointerLook(tool, R"(C:\windows\system32)").description);
+        EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), qColour(LightCyan));
+        EXPECT_EQ(textColour(control(form, "Label7")), QColor(Qt::black));
+    }
+
+    hover(control(form, "Label8"));
+    EXPECT_EQ(text(form, "Label2"), "                 View or delete files that you have saved using SnapShot.");
+    kestrova::testing::hoverAt(form, {5, 5});
+    EXPECT_TRUE(boldTools().empty());
+    EXPECT_EQ(text(form, "Label2"), "");
+    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(textColour(control(form, "Label8")), qColour(DarkRed));
+
+    hover(control(form, "Command3"));
+    // A corner of the panel that no tool label covers.
+    kestrova::testing::hoverAt(control(form, "Label3"), {4, 4});
+    EXPECT_TRUE(boldTools().empty());
+    EXPECT_EQ(text(form, "Label2"), "");
+    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), qColour(LightCyan));
+    hover(control(form, "Check2"));
+    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+TEST_F(ShellWindowsTest, ARunsProgressTextStaysUnderThePointer)
+{
+    start(true);
+    Form3* form = shell->mainWindow();
+    form->state().ShowMe = true;
+    control<QLabel>(form, "Label2")->setText(R"(Scanning Registry Key: CLSID\{1})");
+    hover(control(form, "Command1"));
+    EXPECT_TRUE(control(form, "Command1")->font().bold());
+    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), qColour(LightCyan));
+    kestrova::testing::hoverAt(form, {5, 5});
+    EXPECT_FALSE(control(form, "Command1")->font().bold());
+    EXPECT_EQ(text(form, "Label2"), R"(Scanning Registry Key: CLSID\{1})");
+    form->state().ShowMe = false;
+    hover(control(form, "Command4"));
+    EXPECT_EQ(text(form, "Label2"), "");
+}
+
+TEST_F(ShellWindowsTest, SavedSnapshotsAreOfferedOnceAReportExists)
+{
+    start(true);
+    Form3* form = shell->mainWindow();
+    EXPECT_FALSE(control(form, "Label8")->isEnabled());
+    machine.file(R"(C:\Program Files\NT Kestrova\Reports\Monday.txt)");
+    form->hide();
+    shell->runGuarded([this] { shell->showMainWindow(); });
+    EXPECT_TRUE(control(form, "Label8")->isEnabled());
+}
+
+TEST_F(ShellWindowsTest, TickingDoNotRegisterDllsHidesTheMonthlyNote)
+{
+    start(true);
+    Form3* form = shell->mainWindow();
+    QWidget* note = control(form, "Label11");
+    note->show();
+    click(control(form, "Check1"));
+    EXPECT_TRUE(control<QCheckBox>(form, "Check1")->isChecked());
+    EXPECT_FALSE(note->isVisible());
+    note->show();
+    click(control(form, "Check1"));
+    EXPECT_TRUE(note->isVisible()) << "only ticking hides it";
+}
+
+TEST_F(ShellWindowsTest, HelpFromTheMainWindowComesBackWithoutTouchingShow)
+{
+    start(true);
+    Form3* form = shell->mainWindow();
+    click(control(form, "Command3"));
+    EXPECT_FALSE(form->isVisible());
+    Form4* help = shell->helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(control(help, "Check1")->isVisible());
+    EXPECT_EQ(text(help, "Command1"), "Back");
+    click(control(help, "Command1"));
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(shell->services().settings.ReadSetting("Kestrova", "Control", "Show"), "");
+}
+
+TEST_F(ShellWindowsTest, TheHelpWindowCarriesItsTexts)
+{
+    start(true);
+    click(control(shell->mainWindow(), "Command3"));
+    Form4* help = shell->helpWindow();
+    QWidget* frame = control(help, "Frame1");
+    for (const char* name : {"Label1(0)", "Label1(1)", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+                             "Label8", "Label9", "Label10", "Check1", "Command1"})
+        EXPECT_TRUE(frame->isAncestorOf(control(help, name))) << name;
+    EXPECT_EQ(text(help, "Label4"), "SnapShot");
+    EXPECT_EQ(text(help, "Label5"), "Registry Cleaner");
+    EXPECT_EQ(text(help, "Label9"), "Note:");
+    EXPECT_EQ(text(help, "Check1"), " Do not show me this again.");
+    for (const char* name : {"Label4", "Label5"}) {
+        EXPECT_EQ(textColour(control(help, name)), QColor(255, 0, 0)) << name;
+        EXPECT_TRUE(control(help, name)->font().bold()) << name;
+        EXPECT_EQ(control(help, name)->font().pointSizeF(), 12.0) << name;
+    }
+    EXPECT_EQ(textColour(control(help, "Check1")), QColor(255, 0, 0));
+    EXPECT_EQ(control(help, "Check1")->font().pointSizeF(), 9.75);
+    EXPECT_EQ(textColour(control(help, "Label1(1)")), QColor(255, 0, 0));
+    EXPECT_EQ(control(help, "Label1(1)")->font().pointSizeF(), 20.25);
+    EXPECT_EQ(control(help, "Label1(0)")->x() - control(help, "Label1(1)")->x(), 2) << "30 twips";
+    EXPECT_TRUE(
+        text(help, "Label6").endsWith("If you get an error message while registering dll files double click HERE."));
+    const struct {
+        const char* name;
+        std::vector<const char*> says;
+    } paragraphs[] = {
+        {"Label8", {"uninstaller", "newer or older"}},
+        {"Label2",
+         {"Windows folder", "drive that holds Windows", "all hard drives", "Finish", "modified", "older version",
+          "added", "deleted"}},
+        {"Label7", {"after uninstalling", "few runs"}},
+        {"Label3", {"CLSID", "system folder", "removed", "DLL", "ActiveX", "registered", "Readme"}},
+        {"Label6", {"KvUndo.reg", "system folder", "Double-click", "overwrites"}},
+        {"Label10", {"misspelled", "quotation mark", "backslash", "Windows folder", "valid path", "restore the key"}},
+    };
+    for (const auto& paragraph : paragraphs) {
+        for (const char* says : paragraph.says)
+            EXPECT_TRUE(text(help, paragraph.name).contains(says)) << paragraph.name << ": " << says;
+    }
+}
+
+TEST_F(ShellWindowsTest, TheUndoParagraphOpensTheExceptionListInATextWindow)
+{
+    machine.file(R"(C:\windows\notepad.exe)");
+    start(true);
+    click(control(shell->mainWindow(), "Command3"));
+    click(control(shell->helpWindow(), "Label6"));
+    EXPECT_EQ(messages(), std::vector<std::string>{R"(The file C:\Program Files\NT Kestrova\Badfile.sfc is missing)"});
+    EXPECT_TRUE(shell->textWindows().empty());
+
+    machine.file(R"(C:\Program Files\NT Kestrova\Badfile.sfc)", "[ClassKey]\r\n{1}=1\r\n");
+    click(control(shell->helpWindow(), "Label6"));
+    ASSERT_EQ(shell->textWindows().size(), 1);
+    TextWindow* window = shell->textWindows().front();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowTitle().contains("Badfile.sfc"));
+    auto* editor = control<QPlainTextEdit>(window, "Text");
+    EXPECT_EQ(editor->toPlainText(), "[ClassKey]\n{1}=1\n");
+
+    type(editor, "[ClassKey]\n{1}=1\n{2}=1\n");
+    EXPECT_TRUE(window->windowTitle().startsWith("*"));
+    click(control(window, "Save"));
+    EXPECT_EQ(kestrova::testing::fileText(machine.hostPath(R"(C:\Program Files\NT Kestrova\Badfile.sfc)")),
+              "[ClassKey]\r\n{1}=1\r\n{2}=1\r\n");
+    EXPECT_FALSE(window->windowTitle().startsWith("*"));
+}
+
+TEST_F(ShellWindowsTest, TextWindowsCreateSaveAndAskBeforeLosingChanges)
+{
+    start(true);
+    // A file that does not exist yet is created by the first save.
+    TextWindow* fresh = shell->openTextWindow(R"(C:\windows\new notes.txt)");
+    ASSERT_NE(fresh, nullptr);
+    type(control<QPlainTextEdit>(fresh, "Text"), "first\nsecond");
+    EXPECT_TRUE(fresh->windowTitle().startsWith("*"));
+    shell->prompter().scriptedAnswers = {system::Answer::Yes};
+    EXPECT_TRUE(fresh->close());
+    EXPECT_EQ(kestrova::testing::fileText(machine.hostPath(R"(C:\windows\new notes.txt)")), "first\r\nsecond");
+
+    // An untitled window asks where to save.
+    TextWindow* untitled = shell->openTextWindow("");
+    ASSERT_NE(untitled, nullptr);
+    type(control<QPlainTextEdit>(untitled, "Text"), "notes");
+    shell->prompter().scriptedInputs = {std::string(R"(C:\windows\notes.txt)")};
+    EXPECT_TRUE(untitled->save());
+    EXPECT_EQ(kestrova::testing::fileText(machine.hostPath(R"(C:\windows\notes.txt)")), "notes");
+    EXPECT_EQ(untitled->windowsPath(), R"(C:\windows\notes.txt)");
+
+    // No drive, or no file to read: no window.
+    const auto shownBefore = shell->prompter().shown.size();
+    EXPECT_EQ(shell->openTextWindow(R"(Q:\elsewhere.txt)"), nullptr);
+    EXPECT_EQ(shell->openTextWindow(R"(C:\windows\system32)"), nullptr);
+    ASSERT_EQ(shell->prompter().shown.size(), shownBefore + 2);
+    EXPECT_EQ(shell->prompter().shown[shownBefore].text,
+              R"(The file Q:\elsewhere.txt cannot be opened: no drive of this machine holds it.)");
+    EXPECT_EQ(shell->prompter().shown.back().text, R"(The file C:\windows\system32 cannot be read.)");
+}
+
+TEST_F(ShellWindowsTest, TheCloseBoxGivesBackTheSoundsAndEndsTheProgram)
+{
+    for (const char* key : {"SystemExclamation", "SystemAsterisk"})
+        machine.userReg(std::string("[AppEvents\\\\Schemes\\\\Apps\\\\.Default\\\\") + key +
+                        "] 1797108728\n\".current\"=\"\"\n");
+    start(true);
+    shell->globals().SavedExclamationSound = "chord.wav";
+    shell->globals().SavedAsteriskSound = "ding.wav";
+    Form3* form = shell->mainWindow();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(shell->startWindow()->isVisible());
+    const std::string hive = savedUserHive();
+    EXPECT_NE(hive.find(R"(".current"="chord.wav")"), std::string::npos) << hive;
+    EXPECT_NE(hive.find(R"(".current"="ding.wav")"), std::string::npos);
+}
+
+TEST_F(ShellWindowsTest, ExitLeavesTheSoundsAlone)
+{
+    machine.userReg("[AppEvents\\\\Schemes\\\\Apps\\\\.Default\\\\SystemExclamation] 1797108728\n\".current\"=\"\"\n");
+    start(true);
+    shell->globals().SavedExclamationSound = "chord.wav";
+    click(control(shell->mainWindow(), "Command4"));
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_EQ(savedUserHive().find("chord.wav"), std::string::npos);
+}
+
+TEST_F(ShellWindowsTest, AnEndRequestedDuringNestedYieldsUnwindsAndSavesTheRegistry)
+{
+    start(true);
+    bool outerWentOn = false;
+    bool innerWentOn = false;
+    int innerRuns = 0;
+    const auto yieldFor = [this](std::chrono::seconds limit) {
+        // Bounded only so that a fault fails the test instead of hanging it.
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end)
+            shell->ui().Yield();
+    };
+    // A long run in one handler; while it yields, a second handler starts a run of its own, and
+    // while both yield a third asks for the end.
+    shell->runGuarded([&] {
+        shell->services().settings.WriteSetting("Kestrova", "Control", "Pattern", "2");
+        QTimer::singleShot(10, [&] {
+            shell->runGuarded([&] {
+                ++innerRuns;
+                QTimer::singleShot(10, [&] { shell->runGuarded([&] { shell->ui().requestEnd(); }); });
+                yieldFor(std::chrono::seconds(20));
+                innerWentOn = true;
+            });
+        });
+        yieldFor(std::chrono::seconds(20));
+        outerWentOn = true;
+    });
+    EXPECT_EQ(innerRuns, 1);
+    EXPECT_FALSE(innerWentOn);
+    EXPECT_FALSE(outerWentOn);
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_EQ(shell->exitCode(), 0);
+    EXPECT_FALSE(shell->mainWindow()->isVisible());
+    EXPECT_NE(savedUserHive().find(R"("Pattern"="2")"), std::string::npos);
+    EXPECT_TRUE(messages().empty());
+
+    // Once ended, no handler runs any more.
+    bool ran = false;
+    shell->runGuarded([&] { ran = true; });
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(ShellWindowsTest, ARegistryThatCannotBeSavedIsReported)
+{
+    start(true);
+    shell->services().settings.WriteSetting("Kestrova", "Control", "Pattern", "1");
+    // Someone else changed the hive on disk meanwhile: saving over it would lose their change.
+    std::ofstream(machine.folder() / "user.reg", std::ios::app) << "\n";
+    shell->runGuarded([this] { shell->ui().requestEnd(); });
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_EQ(shell->exitCode(), 1);
+    ASSERT_EQ(messages().size(), 1u) << ::testing::PrintToString(messages());
+    EXPECT_TRUE(messages()[0].starts_with("The changes made to the registry could not be saved.\r")) << messages()[0];
+    EXPECT_EQ(shell->prompter().shown[0].buttons, system::Buttons::OkCancel);
+}
+
+TEST_F(ShellWindowsTest, AnUnexpectedErrorIsReportedAndTheWindowsGoOn)
+{
+    start(true);
+    shell->runGuarded([] { throw std::runtime_error("the disk is full"); });
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"This action stopped because of an unexpected error: the disk is full"});
+    EXPECT_FALSE(shell->hasEnded());
+    EXPECT_TRUE(shell->mainWindow()->isVisible());
+}
