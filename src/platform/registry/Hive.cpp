@@ -1,0 +1,94 @@
+#include "platform/registry/Hive.h"
+
+#include "platform/machine/AtomicFile.h"
+#include "platform/registry/LineReader.h"
+#include "platform/registry/WineRegistryParser.h"
+#include "platform/registry/WineRegistryWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrova::platform {
+
+namespace {
+
+bool mayWrite(const std::filesystem::path& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Saving replaces the file through its folder, so both must be writable.
+bool mayWriteHive(const std::filesystem::path& file, bool exists)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    return mayWrite(folder) && (!exists || mayWrite(file));
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+} // namespace
+
+Hive::Hive(std::filesystem::path file, std::string header, FileTime loadTime)
+    : m_file(std::move(file)), m_header(std::move(header)),
+      m_root(std::make_shared<RegistryKey>(std::u16string(), this, loadTime))
+{
+}
+
+Result<std::unique_ptr<Hive>> Hive::load(const std::filesystem::path& file, std::string headerIfNew, FileTime loadTime)
+{
+    std::unique_ptr<Hive> hive(new Hive(file, std::move(headerIfNew), loadTime));
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno != ENOENT)
+            return Error{std::string("cannot open: ") + std::strerror(errno), file.string(), 0};
+        hive->m_writable = mayWriteHive(file, false);
+        return hive;
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0)
+        return Error{std::string("cannot read: ") + std::strerror(errno), file.string(), 0};
+    LineReader lines(fd.get());
+    auto header = parseWineRegistry(lines, *hive->m_root, file.string(), loadTime);
+    if (!header)
+        return header.error();
+    hive->m_header = std::move(header.value());
+    hive->m_stamp = FileStamp::of(status);
+    hive->m_textSize = static_cast<std::size_t>(status.st_size);
+    hive->m_writable = mayWriteHive(file, true);
+    return hive;
+}
+
+bool Hive::changedOnDisk() const
+{
+    return FileStamp::of(m_file) != m_stamp;
+}
+
+Status Hive::save()
+{
+    const std::string text = writeWineRegistry(m_header, *m_root, m_textSize);
+    if (Status written = writeFileAtomically(m_file, text); !written)
+        return written;
+    m_stamp = FileStamp::of(m_file);
+    m_textSize = text.size();
+    m_changed = false;
+    return {};
+}
+
+} // namespace kestrova::platform

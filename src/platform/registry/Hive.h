@@ -1,0 +1,52 @@
+// One hive: a registry file of the machine folder and the key tree loaded from it, with what is
+// needed to save it safely: whether it changed, whether its file may be written, and which
+// version of the file it was loaded from.
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/registry/FileStamp.h"
+#include "platform/registry/FileTime.h"
+#include "platform/registry/RegistryKey.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kestrova::platform {
+
+class Hive {
+  public:
+    // Reads a hive file. A missing file gives an empty hive that is saved with `headerIfNew`.
+    static Result<std::unique_ptr<Hive>> load(const std::filesystem::path& file, std::string headerIfNew,
+                                              FileTime loadTime);
+    Hive(const Hive&) = delete;
+    Hive& operator=(const Hive&) = delete;
+
+    const std::filesystem::path& file() const { return m_file; }
+    const KeyPtr& root() const { return m_root; }
+    const std::string& header() const { return m_header; }
+
+    // Whether the file (or, for a new one, its folder) could be written when it was loaded.
+    bool isWritable() const { return m_writable; }
+    bool isChanged() const { return m_changed; }
+    void markChanged() { m_changed = true; }
+    // Whether the file on disk is no longer the version that was loaded or last saved.
+    bool changedOnDisk() const;
+
+    // Writes the tree atomically and counts the hive as unchanged from then on.
+    Status save();
+
+  private:
+    Hive(std::filesystem::path file, std::string header, FileTime loadTime);
+
+    std::filesystem::path m_file;
+    std::string m_header;
+    KeyPtr m_root;
+    std::optional<FileStamp> m_stamp; // none while the file does not exist
+    std::size_t m_textSize = 0;       // of the file last read or written, to reserve on saving
+    bool m_writable = false;
+    bool m_changed = false;
+};
+
+} // namespace kestrova::platform

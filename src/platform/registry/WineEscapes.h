@@ -1,0 +1,40 @@
+// The escapes of names and string data in the hive files.
+//
+// Written: `\` always; `"` in quoted text, `[` and `]` in key names; BEL BS TAB LF VT FF CR ESC as
+// \a \b \t \n \v \f \r \e; other controls in octal, shortest form but three digits before a
+// digit 0-7; units above 0x7F as \x in lower-case hex, shortest form but four digits before a
+// hex digit. Read: \x takes up to four hex digits, octal up to three, any other escaped
+// character stands for itself, and raw bytes of 0x80 and above are UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrova::platform {
+
+enum class EscapeContext {
+    KeyName, // a component of a key path: also escapes [ and ]
+    Quoted,  // a value name, string data or a class: also escapes "
+};
+
+// Reads text that starts right after an opening quote (or `[`) up to the closing `delimiter`,
+// appending its units to `out`. Returns how many bytes were read including the delimiter, or
+// std::string_view::npos (with `out` unchanged) when the text ends before the delimiter.
+std::size_t unescapeWineText(std::string_view text, char delimiter, std::u16string& out);
+
+void appendEscapedWineText(std::string& out, std::u16string_view units, EscapeContext context);
+
+// The value of a hexadecimal digit in either case, or -1.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace kestrova::platform

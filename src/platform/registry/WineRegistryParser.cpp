@@ -1,0 +1,335 @@
+#include "platform/registry/WineRegistryParser.h"
+
+#include "platform/TextEncoding.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/WineEscapes.h"
+
+#include <cstring>
+#include <vector>
+
+namespace kestrova::platform {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view trimLeft(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+bool isBlankLine(std::string_view text)
+{
+    return trimLeft(text).empty();
+}
+
+bool consume(std::string_view& text, std::string_view prefix)
+{
+    if (!text.starts_with(prefix))
+        return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+// Reads 1 to maxDigits hex digits; false when there are none or more.
+bool consumeHexNumber(std::string_view& text, std::size_t maxDigits, std::uint64_t& value)
+{
+    std::size_t count = 0;
+    value = 0;
+    while (count < text.size() && hexDigitValue(text[count]) >= 0) {
+        if (++count > maxDigits)
+            return false;
+        value = value * 16 + static_cast<std::uint64_t>(hexDigitValue(text[count - 1]));
+    }
+    text.remove_prefix(count);
+    return count > 0;
+}
+
+// A short, printable quotation of a line for a message.
+std::string quoted(std::string_view line)
+{
+    constexpr std::size_t kMaxShown = 60;
+    std::string shown;
+    for (const char c : line.substr(0, kMaxShown))
+        shown += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    return "'" + shown + (line.size() > kMaxShown ? "...'" : "'");
+}
+
+class Parser {
+  public:
+    Parser(LineReader& lines, RegistryKey& root, std::string_view fileName, FileTime loadTime)
+        : m_lines(lines), m_root(root), m_fileName(fileName), m_loadTime(loadTime)
+    {
+    }
+
+    Result<std::string> run();
+
+  private:
+    Status readHeader(std::string& header, std::string_view& firstKeyLine, bool& haveKey);
+    Status parseLine(std::string_view line);
+    Status parseKeyLine(std::string_view text);
+    Status parseOption(std::string_view text);
+    Status parseValue(std::string_view text);
+    Status parseString(std::string_view text, std::uint32_t type);
+    Status parseDword(std::string_view text);
+    Status parseHex(std::string_view text, std::uint32_t type);
+    Status store(std::uint32_t type, std::span<const std::uint8_t> data);
+    Error error(std::string message) const { return Error{std::move(message), m_fileName, m_lines.lineNumber()}; }
+    Error readFailure() const
+    {
+        return Error{std::string("cannot read: ") + std::strerror(m_lines.readError()), m_fileName, 0};
+    }
+
+    LineReader& m_lines;
+    RegistryKey& m_root;
+    std::string m_fileName;
+    FileTime m_loadTime;
+    RegistryKey* m_key = nullptr;     // the key of the last key line; set before any other line
+    std::vector<RegistryKey*> m_path; // the keys on its path below the root
+    std::u16string m_units;           // scratch for unescaped text
+    std::u16string m_name;            // scratch for a value name
+    std::vector<std::uint8_t> m_data; // scratch for hex data
+};
+
+Result<std::string> Parser::run()
+{
+    std::string header;
+    std::string_view line;
+    bool haveKey = false;
+    if (Status status = readHeader(header, line, haveKey); !status)
+        return status.error();
+    for (bool more = haveKey; more; more = m_lines.next(line))
+        if (Status status = parseLine(line); !status)
+            return status.error();
+    if (m_lines.readError() != 0)
+        return readFailure();
+    return header;
+}
+
+// Keeps everything before the first key line as written; stops with that line in firstKeyLine.
+Status Parser::readHeader(std::string& header, std::string_view& firstKeyLine, bool& haveKey)
+{
+    std::string_view line;
+    const bool haveFirst = m_lines.next(line);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    if (!haveFirst || line != kWineRegistrySignature) {
+        if (m_lines.readError() != 0)
+            return readFailure();
+        return Error{"not a registry file: the first line is not \"" + std::string(kWineRegistrySignature) + "\"",
+                     m_fileName, 1};
+    }
+    header.assign(line).push_back('\n');
+    while (m_lines.next(line)) {
+        const std::string_view text = trimLeft(line);
+        if (text.starts_with('[')) {
+            if (header.ends_with("\n\n"))
+                header.pop_back(); // the empty line before the first key belongs to that key
+            firstKeyLine = line;
+            haveKey = true;
+            return {};
+        }
+        if (text.starts_with('@') || text.starts_with('"'))
+            return error("a value before the first key");
+        if (!text.empty() && !text.starts_with(';') && !text.starts_with('#'))
+            return error("unrecognized line " + quoted(line));
+        header.append(line).push_back('\n');
+    }
+    return {};
+}
+
+Status Parser::parseLine(std::string_view line)
+{
+    const std::string_view text = trimLeft(line);
+    if (text.empty() || text.front() == ';')
+        return {};
+    switch (text.front()) {
+    case '[':
+        return parseKeyLine(text.substr(1));
+    case '#':
+        return parseOption(text.substr(1));
+    case '@':
+    case '"':
+        return parseValue(text);
+    default:
+        return error("unrecognized line " + quoted(line));
+    }
+}
+
+// "[path] seconds": the path escaped, its components joined by "\\"; the seconds optional.
+Status Parser::parseKeyLine(std::string_view text)
+{
+    m_units.clear();
+    const std::size_t length = unescapeWineText(text, ']', m_units);
+    if (length == std::string_view::npos)
+        return error("unterminated key name");
+    std::string_view rest = trimLeft(text.substr(length));
+    FileTime time = m_loadTime;
+    if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+        std::uint64_t seconds = 0;
+        while (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+            seconds = seconds * 10 + static_cast<std::uint64_t>(rest.front() - '0');
+            if (seconds > UINT32_MAX)
+                return error("malformed key line: the time is out of range");
+            rest.remove_prefix(1);
+        }
+        time = fileTimeFromUnixSeconds(static_cast<std::uint32_t>(seconds));
+    }
+    if (!isBlankLine(rest))
+        return error("malformed key line");
+
+    RegistryKey* key = &m_root;
+    std::size_t depth = 0;
+    std::u16string_view path = m_units;
+    while (!path.empty()) {
+        const std::size_t separator = path.find(u'\\');
+        const std::u16string_view name = path.substr(0, separator);
+        path = separator == std::u16string_view::npos ? std::u16string_view() : path.substr(separator + 1);
+        if (name.empty() || (separator != std::u16string_view::npos && path.empty()))
+            return error("malformed key line: an empty key name in the path");
+        if (depth == kMaxKeyDepth)
+            return error("malformed key line: the key is nested too deep");
+        // Files list keys depth first, so the path mostly repeats the previous key's.
+        if (depth < m_path.size() && (m_path[depth]->name() == name || equalFolded(m_path[depth]->name(), name))) {
+            key = m_path[depth];
+        } else {
+            m_path.resize(depth);
+            key = key->subkey(name, time).get();
+            m_path.push_back(key);
+        }
+        ++depth;
+    }
+    m_path.resize(depth);
+    key->setLastWriteTime(time);
+    m_key = key;
+    return {};
+}
+
+// "#time=<hex>", "#class=\"...\"", "#link"; other options are the platform's and are passed by.
+Status Parser::parseOption(std::string_view text)
+{
+    if (consume(text, "time=")) {
+        std::uint64_t time = 0;
+        if (!consumeHexNumber(text, 16, time) || !isBlankLine(text))
+            return error("malformed #time line");
+        m_key->setLastWriteTime(time);
+    } else if (consume(text, "class=\"")) {
+        m_units.clear();
+        const std::size_t length = unescapeWineText(text, '"', m_units);
+        if (length == std::string_view::npos)
+            return error("unterminated class string");
+        if (!isBlankLine(text.substr(length)))
+            return error("malformed #class line");
+        m_key->setKeyClass(m_units);
+    } else if (consume(text, "link")) {
+        if (!isBlankLine(text))
+            return error("malformed #link line");
+        m_key->setLink(true);
+    }
+    return {};
+}
+
+Status Parser::parseValue(std::string_view text)
+{
+    m_name.clear();
+    if (text.front() == '@') {
+        text.remove_prefix(1);
+    } else {
+        const std::size_t length = unescapeWineText(text.substr(1), '"', m_name);
+        if (length == std::string_view::npos)
+            return error("unterminated value name");
+        text.remove_prefix(1 + length);
+    }
+    text = trimLeft(text);
+    if (!consume(text, "="))
+        return error("malformed value line: no '=' after the name");
+    text = trimLeft(text);
+    if (consume(text, "\"") || consume(text, "str:\""))
+        return parseString(text, REG_SZ);
+    if (consume(text, "str(2):\""))
+        return parseString(text, REG_EXPAND_SZ);
+    if (consume(text, "str(7):\""))
+        return parseString(text, REG_MULTI_SZ);
+    if (consume(text, "dword:"))
+        return parseDword(text);
+    if (consume(text, "hex:"))
+        return parseHex(text, REG_BINARY);
+    std::uint64_t type = 0;
+    if (consume(text, "hex(") && consumeHexNumber(text, 8, type) && consume(text, "):"))
+        return parseHex(text, static_cast<std::uint32_t>(type));
+    return error("malformed value line: unknown data form");
+}
+
+// String data is stored with its terminator, which the file leaves out; the units are the
+// little-endian bytes as they lie (RegistryValue.h holds the host to that).
+Status Parser::parseString(std::string_view text, std::uint32_t type)
+{
+    m_units.clear();
+    const std::size_t length = unescapeWineText(text, '"', m_units);
+    if (length == std::string_view::npos)
+        return error("unterminated string");
+    if (!isBlankLine(text.substr(length)))
+        return error("malformed value line: text after the string");
+    m_units.push_back(u'\0');
+    return store(type, std::span(reinterpret_cast<const std::uint8_t*>(m_units.data()), m_units.size() * 2));
+}
+
+Status Parser::parseDword(std::string_view text)
+{
+    std::uint64_t value = 0;
+    if (!consumeHexNumber(text, 8, value) || !isBlankLine(text))
+        return error("malformed dword value");
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    return store(REG_DWORD, bytes);
+}
+
+// Two-digit bytes separated by commas; a "\" where a byte could start continues on the next line.
+Status Parser::parseHex(std::string_view text, std::uint32_t type)
+{
+    m_data.clear();
+    while (true) {
+        if (isBlankLine(text))
+            break;
+        if (text.front() == '\\' && isBlankLine(text.substr(1))) {
+            std::string_view next;
+            if (!m_lines.next(next))
+                return error("hex data continues past the end of the file");
+            text = trimLeft(next);
+            continue;
+        }
+        const int high = hexDigitValue(text.front());
+        const int low = text.size() > 1 ? hexDigitValue(text[1]) : -1;
+        if (high < 0 || low < 0)
+            return error("malformed hex data");
+        m_data.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        text.remove_prefix(2);
+        if (isBlankLine(text))
+            break;
+        if (text.front() != ',')
+            return error("malformed hex data");
+        text.remove_prefix(1);
+    }
+    return store(type, m_data);
+}
+
+Status Parser::store(std::uint32_t type, std::span<const std::uint8_t> data)
+{
+    m_key->setValue(m_name, type, data);
+    return {};
+}
+
+} // namespace
+
+Result<std::string> parseWineRegistry(LineReader& lines, RegistryKey& root, std::string_view fileName,
+                                      FileTime loadTime)
+{
+    return Parser(lines, root, fileName, loadTime).run();
+}
+
+} // namespace kestrova::platform

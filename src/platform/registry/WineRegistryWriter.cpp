@@ -1,0 +1,184 @@
+#include "platform/registry/WineRegistryWriter.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/registry/WineEscapes.h"
+
+#include <array>
+#include <charconv>
+
+namespace kestrova::platform {
+
+namespace {
+
+// A hex line is broken after a byte and its comma once it holds more than this many characters.
+constexpr std::size_t kHexLineLimit = 76;
+constexpr std::string_view kHexContinuation = "\\\n  ";
+
+constexpr std::array<char, 512> makeHexPairs()
+{
+    std::array<char, 512> pairs{};
+    constexpr char digits[] = "0123456789abcdef";
+    for (int byte = 0; byte < 256; ++byte) {
+        pairs[static_cast<std::size_t>(2 * byte)] = digits[byte >> 4];
+        pairs[static_cast<std::size_t>(2 * byte + 1)] = digits[byte & 15];
+    }
+    return pairs;
+}
+
+constexpr std::array<char, 512> kHexPairs = makeHexPairs();
+
+bool isStringType(std::uint32_t type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+// Only a string that ends with its terminator can be written in string form.
+bool hasStringForm(const RegistryValue& value)
+{
+    const auto data = value.data();
+    return isStringType(value.type()) && data.size() >= 2 && data.size() % 2 == 0 && data[data.size() - 1] == 0 &&
+           data[data.size() - 2] == 0;
+}
+
+class Writer {
+  public:
+    explicit Writer(std::size_t sizeHint) { m_out.reserve(sizeHint + sizeHint / 16); }
+
+    std::string write(std::string_view header, const RegistryKey& root)
+    {
+        m_out.append(header);
+        writeKey(root);
+        return std::move(m_out);
+    }
+
+  private:
+    void writeKey(const RegistryKey& key);
+    void writeKeyHeader(const RegistryKey& key);
+    void writeValue(const RegistryValue& value);
+    void writeString(const RegistryValue& value);
+    void writeHex(std::span<const std::uint8_t> data, std::size_t lineStart);
+    template <class Number> void appendNumber(Number number, int base, int minimumDigits = 1);
+
+    std::string m_out;
+    std::string m_path; // the escaped path of the key being written
+};
+
+void Writer::writeKey(const RegistryKey& key)
+{
+    if (!key.values().empty() || key.subkeys().empty() || key.keyClass() || key.isLink()) {
+        writeKeyHeader(key);
+        for (const RegistryValue& value : key.values())
+            writeValue(value);
+    }
+    for (const KeyPtr& subkey : key.subkeys()) {
+        const std::size_t parentLength = m_path.size();
+        if (parentLength != 0)
+            m_path.append("\\\\");
+        appendEscapedWineText(m_path, subkey->name(), EscapeContext::KeyName);
+        writeKey(*subkey);
+        m_path.resize(parentLength);
+    }
+}
+
+void Writer::writeKeyHeader(const RegistryKey& key)
+{
+    m_out.append("\n[").append(m_path).append("] ");
+    appendNumber(unixSecondsOfFileTime(key.lastWriteTime()), 10);
+    m_out.append("\n#time=");
+    // The high half without leading zeros, then the low half in eight digits.
+    appendNumber(static_cast<std::uint32_t>(key.lastWriteTime() >> 32), 16);
+    appendNumber(static_cast<std::uint32_t>(key.lastWriteTime()), 16, 8);
+    m_out.push_back('\n');
+    if (const std::u16string* keyClass = key.keyClass()) {
+        m_out.append("#class=\"");
+        appendEscapedWineText(m_out, *keyClass, EscapeContext::Quoted);
+        m_out.append("\"\n");
+    }
+    if (key.isLink())
+        m_out.append("#link\n");
+}
+
+void Writer::writeValue(const RegistryValue& value)
+{
+    const std::size_t lineStart = m_out.size();
+    if (value.name().empty()) {
+        m_out.append("@=");
+    } else {
+        m_out.push_back('"');
+        appendEscapedWineText(m_out, value.name(), EscapeContext::Quoted);
+        m_out.append("\"=");
+    }
+    const auto data = value.data();
+    if (hasStringForm(value)) {
+        writeString(value);
+    } else if (value.type() == REG_DWORD && data.size() == 4) {
+        m_out.append("dword:");
+        appendNumber(static_cast<std::uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                                (static_cast<std::uint32_t>(data[3]) << 24)),
+                     16, 8);
+        m_out.push_back('\n');
+    } else {
+        if (value.type() == REG_BINARY) {
+            m_out.append("hex:");
+        } else {
+            m_out.append("hex(");
+            appendNumber(value.type(), 16);
+            m_out.append("):");
+        }
+        writeHex(data, lineStart);
+    }
+}
+
+// The terminator is left out; the units before it are written escaped.
+void Writer::writeString(const RegistryValue& value)
+{
+    if (value.type() == REG_EXPAND_SZ)
+        m_out.append("str(2):");
+    else if (value.type() == REG_MULTI_SZ)
+        m_out.append("str(7):");
+    m_out.push_back('"');
+    const std::u16string_view units = value.dataUnits();
+    appendEscapedWineText(m_out, units.substr(0, units.size() - 1), EscapeContext::Quoted);
+    m_out.append("\"\n");
+}
+
+void Writer::writeHex(std::span<const std::uint8_t> data, std::size_t lineStart)
+{
+    std::size_t column = m_out.size() - lineStart;
+    const std::size_t start = m_out.size();
+    m_out.resize(start + data.size() * 3 + (data.size() / 20 + 1) * kHexContinuation.size() + 1);
+    char* o = m_out.data() + start;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        *o++ = kHexPairs[2 * data[i]];
+        *o++ = kHexPairs[2 * data[i] + 1];
+        column += 2;
+        if (i + 1 == data.size())
+            break;
+        *o++ = ',';
+        if (++column > kHexLineLimit) {
+            o = std::copy(kHexContinuation.begin(), kHexContinuation.end(), o);
+            column = 2;
+        }
+    }
+    *o++ = '\n';
+    m_out.resize(static_cast<std::size_t>(o - m_out.data()));
+}
+
+template <class Number> void Writer::appendNumber(Number number, int base, int minimumDigits)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number, base).ptr;
+    const auto length = static_cast<int>(end - digits);
+    if (length < minimumDigits)
+        m_out.append(static_cast<std::size_t>(minimumDigits - length), '0');
+    m_out.append(digits, end);
+}
+
+} // namespace
+
+std::string writeWineRegistry(std::string_view header, const RegistryKey& root, std::size_t sizeHint)
+{
+    return Writer(sizeHint).write(header, root);
+}
+
+} // namespace kestrova::platform

@@ -1,0 +1,16 @@
+// Writes a key tree as the text of a hive file, byte for byte as the platform writes it: the
+// kept header, then, depth first in name order, every key that has values, a class, a link
+// mark or no subkeys (keys with only subkeys are implied by their subkeys' paths).
+#pragma once
+
+#include "platform/registry/RegistryKey.h"
+
+#include <string>
+#include <string_view>
+
+namespace kestrova::platform {
+
+// `sizeHint` is the expected size of the text (say, that of the file last read), to reserve.
+std::string writeWineRegistry(std::string_view header, const RegistryKey& root, std::size_t sizeHint = 0);
+
+} // namespace kestrova::platform

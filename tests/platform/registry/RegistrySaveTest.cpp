@@ -1,0 +1,260 @@
+#include "RegistryFixture.h"
+#include "VerbatimHives.h"
+
+#include "platform/registry/WineserverLock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kestrova::platform;
+using namespace kestrova::platform::testing;
+
+namespace {
+
+constexpr std::string_view kSystemBody = "\n[Software\\\\Kv] 1797108728\n#time=1dd8a7aa6d97954\n\"A\"=\"1\"\n"
+                                         "\n[Software\\\\Zz] 1797108728\n#time=1dd8a7aa6d97954\n\"Z\"=\"26\"\n";
+
+struct stat statusOf(const std::filesystem::path& file)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status;
+}
+
+// A process that holds a wineserver's lock the way a running one does, until it is destroyed.
+class FakeWineserver {
+  public:
+    explicit FakeWineserver(const std::filesystem::path& lockFile)
+    {
+        for (auto folder = lockFile.parent_path(); !std::filesystem::exists(folder); folder = folder.parent_path())
+            m_createdFolders.insert(m_createdFolders.begin(), folder);
+        for (const auto& folder : m_createdFolders)
+            std::filesystem::create_directory(folder);
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(m_release), 0);
+        std::fflush(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 0;
+            lock.l_len = 1;
+            if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0)
+                ::_exit(1);
+            char byte = 1;
+            ::close(m_release[1]);
+            [[maybe_unused]] const auto written = ::write(ready[1], &byte, 1);
+            [[maybe_unused]] const auto read = ::read(m_release[0], &byte, 1); // until the parent lets go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the fake wineserver did not take its lock";
+        ::close(ready[0]);
+    }
+
+    ~FakeWineserver()
+    {
+        stop();
+        std::error_code ignored;
+        for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder)
+            std::filesystem::remove_all(*folder, ignored);
+    }
+
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release[1]);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+    pid_t pid() const { return m_pid; }
+
+  private:
+    std::vector<std::filesystem::path> m_createdFolders;
+    int m_release[2] = {-1, -1};
+    pid_t m_pid = -1;
+};
+
+class RegistrySave : public RegistryFixture {
+  protected:
+    void SetUp() override
+    {
+        writeSystem(kSystemBody);
+        writeText(files().user(), kVerbatimUserHive);
+        writeUserDefault("\n[Control Panel] 1797108728\n#time=1dd8a7aa6d97954\n");
+    }
+
+    static void setString(Registry& registry, RegHandle root, std::string_view path, std::string_view name,
+                          std::u16string_view text)
+    {
+        RegHandle handle = 0;
+        ASSERT_EQ(registry.createKey(root, path, handle), ERROR_SUCCESS);
+        ASSERT_EQ(registry.setValue(handle, name, REG_SZ, storedString(text)), ERROR_SUCCESS);
+        registry.closeKey(handle);
+    }
+
+    std::string serverFolderName() const
+    {
+        const struct stat prefix = statusOf(files().prefix);
+        char name[64];
+        std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(prefix.st_dev),
+                      static_cast<unsigned long long>(prefix.st_ino));
+        return name;
+    }
+};
+
+} // namespace
+
+TEST_F(RegistrySave, NothingIsWrittenWithoutChanges)
+{
+    const struct stat before = statusOf(files().user());
+    auto registry = load();
+    std::string name;
+    EXPECT_EQ(registry->enumKey(HKEY_CURRENT_USER, 0, name), ERROR_SUCCESS);
+    EXPECT_FALSE(registry->hasChanges());
+    ASSERT_TRUE(registry->save());
+    const struct stat after = statusOf(files().user());
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(readText(files().user()), kVerbatimUserHive);
+}
+
+TEST_F(RegistrySave, OnlyChangedHivesAreWrittenAndWhatDidNotChangeStaysByteForByte)
+{
+    const struct stat userBefore = statusOf(files().user());
+    const struct stat userDefaultBefore = statusOf(files().userDefault());
+    auto registry = load();
+    setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Zz", "Z", u"changed");
+    ASSERT_TRUE(registry->save()) << registry->save().error().describe();
+    EXPECT_FALSE(registry->hasChanges());
+
+    EXPECT_EQ(statusOf(files().user()).st_ino, userBefore.st_ino);
+    EXPECT_EQ(statusOf(files().userDefault()).st_ino, userDefaultBefore.st_ino);
+    const std::string system = readText(files().system());
+    const std::string unchanged =
+        hiveText("REGISTRY\\\\Machine", "\n[Software\\\\Kv] 1797108728\n"
+                                        "#time=1dd8a7aa6d97954\n\"A\"=\"1\"\n\n[Software\\\\Zz] ");
+    EXPECT_TRUE(system.starts_with(unchanged)) << system;
+    EXPECT_TRUE(system.ends_with("\n\"Z\"=\"changed\"\n")) << system;
+
+    auto reloaded = load();
+    EXPECT_EQ(stringValue(*reloaded, HKEY_LOCAL_MACHINE, "Software\\Zz", "Z"), "changed");
+    EXPECT_EQ(stringValue(*reloaded, HKEY_LOCAL_MACHINE, "Software\\Kv", "A"), "1");
+}
+
+TEST_F(RegistrySave, SavingKeepsPermissionsAndLeavesNoTemporaryFile)
+{
+    ASSERT_EQ(::chmod(files().system().c_str(), 0640), 0);
+    auto registry = load();
+    setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"2");
+    ASSERT_TRUE(registry->save());
+    EXPECT_EQ(statusOf(files().system()).st_mode & 07777, 0640u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(files().prefix))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"system.reg", "user.reg", "userdef.reg"}));
+}
+
+TEST_F(RegistrySave, MissingHivesAreCreatedWhenFirstSaved)
+{
+    std::filesystem::remove(files().user());
+    std::filesystem::remove(files().userDefault());
+    auto registry = load();
+    setString(*registry, HKEY_CURRENT_USER, "Software\\Wine", "Version", u"win10");
+    ASSERT_TRUE(registry->save());
+    EXPECT_FALSE(std::filesystem::exists(files().userDefault()));
+    const std::string user = readText(files().user());
+    EXPECT_TRUE(user.starts_with("WINE REGISTRY Version 2\n;; All keys relative to "
+                                 "REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n\n[Software\\\\Wine] "))
+        << user;
+    EXPECT_TRUE(user.ends_with("\n\"Version\"=\"win10\"\n")) << user;
+    auto reloaded = load();
+    EXPECT_EQ(stringValue(*reloaded, HKEY_USERS, "S-1-5-21-0-0-0-1000\\Software\\Wine", "Version"), "win10");
+}
+
+TEST_F(RegistrySave, WhatWasSavedIsTheNewBaseline)
+{
+    auto registry = load();
+    setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"2");
+    ASSERT_TRUE(registry->save());
+    setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "C", u"3");
+    EXPECT_TRUE(registry->checkWritable());
+    ASSERT_TRUE(registry->save());
+    auto reloaded = load();
+    EXPECT_EQ(stringValue(*reloaded, HKEY_LOCAL_MACHINE, "Software\\Kv", "C"), "3");
+}
+
+TEST_F(RegistrySave, RefusesWhenAChangedHiveWasRewrittenByAnotherProgram)
+{
+    auto registry = load();
+    setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"2");
+    // Another program rewrites user.reg (not changed here) and system.reg (changed here).
+    writeText(files().user(), kVerbatimUserHive);
+    EXPECT_TRUE(registry->checkWritable());
+    const std::string theirs = hiveText("REGISTRY\\\\Machine", "\n[Software\\\\Theirs] 1797108728\n#time=1\n");
+    writeText(files().system(), theirs);
+
+    const Status status = registry->save();
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().file, files().system().string());
+    EXPECT_NE(status.error().message.find("another program"), std::string::npos);
+    EXPECT_EQ(readText(files().system()), theirs);
+    EXPECT_TRUE(registry->hasChanges());
+}
+
+TEST_F(RegistrySave, RefusesWhileAWineserverRunsOnTheMachineFolder)
+{
+    auto registry = load();
+    setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"2");
+    const std::string before = readText(files().system());
+    const std::string uid = std::to_string(statusOf(files().prefix).st_uid);
+    {
+        FakeWineserver server(std::filesystem::path("/tmp") / (".wine-" + uid) / serverFolderName() / "lock");
+        const Status status = registry->save();
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.error().message.find("Wine is running"), std::string::npos);
+        EXPECT_NE(status.error().message.find(std::to_string(server.pid())), std::string::npos);
+        EXPECT_EQ(status.error().file, files().prefix.string());
+        EXPECT_EQ(readText(files().system()), before);
+        // A lock file that nobody holds is what a wineserver leaves behind when it ends.
+        server.stop();
+        EXPECT_TRUE(registry->checkWritable());
+    }
+    // Debian's build, when the user has no runtime folder, records a private folder instead.
+    TempFolder privateFolder;
+    writeText(files().prefix / "wineserver", privateFolder.path().filename().string());
+    {
+        FakeWineserver server(privateFolder.path() / serverFolderName() / "lock");
+        EXPECT_FALSE(registry->checkWritable());
+    }
+    EXPECT_TRUE(registry->save());
+}
+
+TEST_F(RegistrySave, LockFilesAreLookedForWhereEachBuildKeepsThem)
+{
+    const std::string uid = std::to_string(statusOf(files().prefix).st_uid);
+    const std::string server = serverFolderName();
+    const auto withoutRecord = wineserverLockFiles(files().prefix);
+    EXPECT_EQ(withoutRecord, (std::vector<std::filesystem::path>{"/tmp/.wine-" + uid + "/" + server + "/lock",
+                                                                 "/run/user/" + uid + "/wine/" + server + "/lock"}));
+    writeText(files().prefix / "wineserver", "wine-Ab12Cd");
+    const auto withRecord = wineserverLockFiles(files().prefix);
+    EXPECT_NE(std::find(withRecord.begin(), withRecord.end(), "/tmp/wine-Ab12Cd/" + server + "/lock"),
+              withRecord.end());
+    // A recorded name that would lead out of the temporary folder is not followed.
+    for (const std::string_view unsafe : {"../etc", "..", "a/b", ""}) {
+        writeText(files().prefix / "wineserver", unsafe);
+        EXPECT_EQ(wineserverLockFiles(files().prefix), withoutRecord) << unsafe;
+    }
+}
