@@ -115,6 +115,11 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view b
     // The umask may have taken bits from an existing file's permissions.
     if (replacing && ::fchmod(temporary->fd(), mode) != 0)
         return failure(file, "cannot set the permissions", errno);
+    // Run as root on a user's prefix, the new file must stay the user's, or Wine could no
+    // longer write it. Another user cannot give files away, and need not.
+    if (replacing && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        ::fchown(temporary->fd(), existing.st_uid, existing.st_gid) != 0 && ::geteuid() == 0)
+        return failure(file, "cannot keep the file's owner", errno);
     if (!writeAll(temporary->fd(), bytes) || ::fsync(temporary->fd()) != 0)
         return failure(file, "cannot write", errno);
     if (!temporary->close())

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestrova::platform;
 using kestrova::testing::ScratchFolder;
@@ -48,4 +49,19 @@ TEST(AtomicFile, AFailedSaveNamesTheFileAndLeavesNothingBehind)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
 
     EXPECT_FALSE(writeFileAtomically(scratch.path() / "missing folder" / "x.txt", "x").ok());
+}
+
+TEST(AtomicFile, AFileOfAnotherOwnerStaysTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can save a file that belongs to another user";
+    ScratchFolder scratch;
+    const auto theirs = scratch.write("user.reg", "old");
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(writeFileAtomically(theirs, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(scratch.read("user.reg"), "new");
 }
