@@ -1,0 +1,16 @@
+// Reading a whole .reg file (REGEDIT4 or "Windows Registry Editor Version 5.00") before anything
+// of it is applied: one malformed entry refuses the file, with the file name and the line where
+// the entry starts. (The platform's editor imports what it can and skips bad lines silently.)
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/regedit/RegFileContent.h"
+
+#include <string>
+#include <string_view>
+
+namespace kestrova::platform {
+
+Result<RegFileContent> parseRegFile(std::string_view bytes, std::string fileNameForErrors);
+
+} // namespace kestrova::platform

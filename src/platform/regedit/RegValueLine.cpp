@@ -1,0 +1,107 @@
+#include "platform/regedit/RegValueLine.h"
+
+#include "platform/TextEncoding.h"
+#include "platform/regedit/RegEscapes.h"
+
+#include <cstdio>
+
+namespace kestrova::platform {
+
+namespace {
+
+// A line is wrapped once it holds more than this many characters after a byte and its comma.
+constexpr std::size_t kWrapAfter = 76;
+constexpr std::string_view kContinuation = "\\\r\n  ";
+constexpr std::size_t kContinuationIndent = 2;
+
+// A REG_SZ whose string form reads back to the same bytes: even length, one terminating NUL
+// and no NUL before it.
+bool hasExactStringForm(const RegValueData& value)
+{
+    if (value.type != REG_SZ || value.data.size() < 2 || value.data.size() % 2 != 0)
+        return false;
+    const std::u16string units = utf16FromBytes(value.data);
+    return units.find(u'\0') == units.size() - 1;
+}
+
+std::string dwordData(const std::vector<std::uint8_t>& data)
+{
+    const std::uint32_t number =
+        data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
+    char text[16];
+    std::snprintf(text, sizeof text, "dword:%08x", number);
+    return text;
+}
+
+std::u16string hexKeyword(std::uint32_t type)
+{
+    if (type == REG_BINARY)
+        return u"hex:";
+    char text[24];
+    std::snprintf(text, sizeof text, "hex(%x):", type);
+    return toUtf16(text);
+}
+
+std::vector<std::uint8_t> hexBytes(const RegValueData& value, RegFileFormat format)
+{
+    if (!hexIsEightBitText(value.type, format))
+        return value.data;
+    std::u16string units = utf16FromBytes(value.data);
+    if (value.data.size() % 2 != 0)
+        units += static_cast<char16_t>(value.data.back());
+    const std::string text = toUtf8(units);
+    return {text.begin(), text.end()};
+}
+
+std::u16string inQuotes(std::u16string_view text)
+{
+    std::u16string out(1, u'"');
+    out += escapeRegText(text);
+    out += u'"';
+    return out;
+}
+
+// Appends the bytes after a line start of `count` characters, wrapping as the platform does.
+void appendWrappedHex(std::string& out, const std::vector<std::uint8_t>& bytes, std::size_t count)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 0x0F];
+        count += 2;
+        if (i + 1 == bytes.size())
+            break;
+        out += ',';
+        if (++count > kWrapAfter) {
+            out += kContinuation;
+            count = kContinuationIndent;
+        }
+    }
+}
+
+} // namespace
+
+bool hexIsEightBitText(std::uint32_t type, RegFileFormat format)
+{
+    return format == RegFileFormat::Regedit4 && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ);
+}
+
+std::string regValueLine(std::string_view name, const RegValueData& value, RegFileFormat format)
+{
+    const std::u16string start = name.empty() ? std::u16string(u"@=") : inQuotes(toUtf16(name)) + u'=';
+    std::string line;
+    if (hasExactStringForm(value)) {
+        const std::u16string text = utf16FromBytes(value.data);
+        line = toUtf8(start + inQuotes(std::u16string_view(text).substr(0, text.size() - 1)));
+    } else if (value.type == REG_DWORD && value.data.size() == 4) {
+        line = toUtf8(start) + dwordData(value.data);
+    } else {
+        const std::u16string keyword = hexKeyword(value.type);
+        line = toUtf8(start + keyword);
+        appendWrappedHex(line, hexBytes(value, format), start.size() + keyword.size());
+    }
+    line += "\r\n";
+    return line;
+}
+
+} // namespace kestrova::platform

@@ -1,0 +1,95 @@
+#include "platform/regedit/RegeditProgram.h"
+
+#include "platform/regedit/RegImport.h"
+#include "platform/regedit/RegKeyExport.h"
+#include "platform/regedit/RegeditArguments.h"
+#include "platform/regedit/RegeditMessages.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace kestrova::platform {
+
+namespace {
+
+constexpr int kSucceeded = 0;
+constexpr int kFailed = 1;
+
+class RegeditProgram {
+  public:
+    RegeditProgram(Machine& machine, RegeditInteraction interaction)
+        : m_machine(machine), m_interaction(std::move(interaction))
+    {
+    }
+
+    int run(const std::vector<std::string>& arguments)
+    {
+        const auto request = parseRegeditArguments(arguments);
+        if (!request) {
+            m_interaction.inform(request.error().message);
+            return kFailed;
+        }
+        return request->action == RegeditRequest::Action::Export ? exportKeyTo(*request) : importFrom(*request);
+    }
+
+  private:
+    std::optional<std::filesystem::path> hostPathOf(const std::string& windowsPath, Error& error) const
+    {
+        auto host = m_machine.paths().toHostPath(windowsPath);
+        if (!host)
+            error = Error{"the path names no file of this machine", windowsPath};
+        return host;
+    }
+
+    int exportKeyTo(const RegeditRequest& request)
+    {
+        Error error;
+        if (const auto host = hostPathOf(request.file, error)) {
+            const auto format = formatForOsVersion(m_interaction.osVersion());
+            Status exported = exportKey(m_machine.registry(), request.key, format, *host);
+            if (exported)
+                return kSucceeded;
+            error = exported.error();
+        }
+        m_interaction.inform(exportFailed(request.key, error));
+        return kFailed;
+    }
+
+    int importFrom(const RegeditRequest& request)
+    {
+        if (!request.silent && !m_interaction.confirm(importQuestion(request.file)))
+            return kSucceeded;
+        Error error;
+        if (const auto host = hostPathOf(request.file, error)) {
+            const auto imported = importRegFileAndSave(m_machine.registry(), *host, request.file);
+            if (imported) {
+                if (!request.silent)
+                    m_interaction.inform(importSucceeded(request.file));
+                return kSucceeded;
+            }
+            error = imported.error();
+        }
+        if (!request.silent)
+            m_interaction.inform(importFailed(request.file, error));
+        return kFailed;
+    }
+
+    Machine& m_machine;
+    RegeditInteraction m_interaction;
+};
+
+} // namespace
+
+StandInProgram makeRegeditProgram(Machine& machine, RegeditInteraction interaction)
+{
+    auto program = std::make_shared<RegeditProgram>(machine, std::move(interaction));
+    return [program](const std::vector<std::string>& arguments, int) { return program->run(arguments); };
+}
+
+void registerRegedit(Machine& machine, RegeditInteraction interaction)
+{
+    machine.launcher().registerProgram("regedit.exe", makeRegeditProgram(machine, std::move(interaction)));
+}
+
+} // namespace kestrova::platform
