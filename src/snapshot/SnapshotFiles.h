@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 namespace kestrova::snapshot {
 
@@ -21,5 +22,12 @@ class SnapshotFiles {
   private:
     std::filesystem::path m_appDir;
 };
+
+// Whether something of that name is there; a folder that cannot be read counts as not.
+inline bool isPresent(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
 
 } // namespace kestrova::snapshot

@@ -54,6 +54,9 @@ void walkPlan(const RunPlan& plan, RunKind run, FileSink& sink, RunPacer& pacer,
         pacer.setTexts(texts);
         if (!walk.walk(drive.folder))
             return;
+        // The walk shows its counts every few dozen files; the drive's whole count is shown once
+        // it is done.
+        pacer.Yield({});
         counters.TotalFiles = 0;
     }
 }

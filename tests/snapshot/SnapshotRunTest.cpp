@@ -152,6 +152,16 @@ TEST_F(SnapshotRunTest, ProgressTextsFollowTheDrives)
                                                     "Reading and logging files on drive D:"}));
 }
 
+TEST_F(SnapshotRunTest, EachDrivesWholeCountIsShownWhenItsWalkIsDone)
+{
+    for (int i = 0; i < 100; ++i)
+        m_windows.file("f/" + std::to_string(i));
+    EXPECT_EQ(baseline().Total, 100u);
+    ASSERT_FALSE(m_view.shown.empty());
+    EXPECT_EQ(m_view.shown.back().countLine, "Logged 100 files in C:\\windows");
+    EXPECT_EQ(m_view.shown.back().FileCount, 100u);
+}
+
 TEST_F(SnapshotRunTest, MissingFilesAreReported)
 {
     fs::remove(m_files.logTemplate());
@@ -186,18 +196,24 @@ TEST_F(SnapshotRunTest, AYieldThatEndsTheProgramAbandonsTheRun)
 
 namespace {
 
-// A view that kills its process at the n-th yield, as a power cut or `kill -9` would end a run.
+// A view that kills its process at the n-th yield, as a power cut or `kill -9` would end a run,
+// once the log's helper thread has begun to change the log (its journal is there), however busy
+// the machine is.
 class KillingView final : public SnapshotView {
   public:
-    explicit KillingView(std::size_t at) : m_at(at) {}
+    KillingView(std::size_t at, fs::path journal) : m_at(at), m_journal(std::move(journal)) {}
     void Yield(const SnapshotStatus&) override
     {
-        if (++m_yields == m_at)
-            _exit(0);
+        if (++m_yields < m_at)
+            return;
+        for (int wait = 0; wait < 1000 && !fs::exists(m_journal); ++wait)
+            usleep(10'000);
+        _exit(0);
     }
 
   private:
     std::size_t m_at;
+    fs::path m_journal;
     std::size_t m_yields = 0;
 };
 
@@ -212,7 +228,7 @@ TEST_F(SnapshotRunTest, AKilledRunDoesNotSpoilTheNextOne)
     if (child == 0) {
         RecordingView quiet;
         const auto base = runBaseline(m_files, m_plan, quiet);
-        KillingView killing(100);
+        KillingView killing(100, m_files.fileLogJournal());
         if (base.ok())
             (void)runComparison(m_files, m_plan, base->Date, base->Time, killing);
         _exit(1);

@@ -1,0 +1,17 @@
+#include "snapshot/Notepad.h"
+
+#include "platform/process/WindowsCommandLine.h"
+
+namespace kestrova::snapshot {
+
+std::string notepadCommand(std::string_view WindowsDir, std::string_view file)
+{
+    return platform::quoteArgument(std::string(WindowsDir) + "\\Notepad.exe") + " " + platform::quoteArgument(file);
+}
+
+void openInNotepad(system::ProcessServices& processes, std::string_view WindowsDir, std::string_view file)
+{
+    static_cast<void>(processes.StartProgram(notepadCommand(WindowsDir, file), system::MaximizedFocus));
+}
+
+} // namespace kestrova::snapshot

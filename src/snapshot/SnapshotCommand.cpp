@@ -1,0 +1,255 @@
+#include "snapshot/SnapshotCommand.h"
+
+#include "snapshot/ReportWindow.h"
+#include "snapshot/SavedReport.h"
+#include "snapshot/SnapshotController.h"
+#include "snapshot/TerminalSnapshotView.h"
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <unistd.h>
+
+namespace kestrova::snapshot {
+
+using platform::Error;
+using platform::Result;
+using platform::Status;
+
+namespace {
+
+struct Request {
+    enum class Action { Help, Start, Finish, Cancel } action = Action::Help;
+    std::optional<Scope> scope;
+    std::optional<std::string> saveName;
+};
+
+// The words after the action: nothing, or the one option it takes with its value.
+Result<std::optional<std::string>> optionValue(const std::vector<std::string>& arguments, std::string_view option,
+                                               std::string_view value)
+{
+    if (arguments.size() == 1)
+        return std::optional<std::string>();
+    if (arguments.size() == 3 && arguments[1] == option)
+        return std::optional<std::string>(arguments[2]);
+    return Error{arguments[0] + " takes only " + std::string(option) + " " + std::string(value)};
+}
+
+Result<Scope> scopeNamed(const std::string& name)
+{
+    if (name == "windows")
+        return Scope::WindowsDirectory;
+    if (name == "drive")
+        return Scope::WindowsDrive;
+    if (name == "all")
+        return Scope::AllDrives;
+    return Error{"unknown scope " + name + "; use windows, drive or all"};
+}
+
+Result<Request> parseRequest(const std::vector<std::string>& arguments)
+{
+    const std::string action = arguments.empty() ? std::string() : arguments[0];
+    if (action == "--help" && arguments.size() == 1)
+        return Request{};
+    if (action == "cancel" && arguments.size() == 1)
+        return Request{Request::Action::Cancel, {}, {}};
+    if (action != "start" && action != "finish")
+        return Error{"use start, finish or cancel"};
+    const bool starting = action == "start";
+    auto value =
+        starting ? optionValue(arguments, "--scope", "windows|drive|all") : optionValue(arguments, "--save", "NAME");
+    if (!value)
+        return value.error();
+    if (!starting)
+        return Request{Request::Action::Finish, {}, *value};
+    Request request{Request::Action::Start, {}, {}};
+    if (*value) {
+        auto scope = scopeNamed(**value);
+        if (!scope)
+            return scope.error();
+        request.scope = *scope;
+    }
+    return request;
+}
+
+int usageError(std::ostream& err, std::string_view message)
+{
+    err << "kestrova: snapshot: " << message << " (see kestrova snapshot --help)\n";
+    return 2;
+}
+
+int failure(std::ostream& err, std::string_view message)
+{
+    err << "kestrova: " << message << "\n";
+    return 1;
+}
+
+// A click of the window, where the end of the program that it asks for is the end of the command.
+struct ClickOutcome {
+    Status status;
+    bool programEnded = false;
+};
+
+ClickOutcome clickUntilEnd(const std::function<Status()>& click)
+{
+    try {
+        return {click()};
+    } catch (const system::ProgramEndRequested&) {
+        return {{}, true};
+    }
+}
+
+// The report as the terminal shows text: lines ended by a line feed alone.
+Status printReport(const std::filesystem::path& report, std::ostream& out)
+{
+    std::ifstream in(report, std::ios::binary);
+    if (!in)
+        return Error{"cannot read the report", report.string()};
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out << line << '\n';
+    }
+    return in.bad() ? Status(Error{"cannot read the report", report.string()}) : Status();
+}
+
+class SnapshotCommand {
+  public:
+    SnapshotCommand(SnapshotContext& context, SnapshotWindowView& view, std::ostream& out, std::ostream& err)
+        : m_context(context), m_controller(context, view), m_out(out), m_err(err)
+    {
+    }
+
+    int start(std::optional<Scope> scope);
+    int finish(const std::optional<std::string>& saveName, bool interactive, const TerminalSnapshotView& view);
+    int cancel();
+
+  private:
+    std::string baselineTime() const;
+
+    SnapshotContext& m_context;
+    SnapshotController m_controller;
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+std::string SnapshotCommand::baselineTime() const
+{
+    const SnapshotSettings settings = m_context.settings();
+    return settings.read(SnapshotSetting::Date) + " " + settings.read(SnapshotSetting::Time);
+}
+
+int SnapshotCommand::start(std::optional<Scope> scope)
+{
+    m_controller.load(SnapshotController::DriveQuestion::KeepBaseline);
+    if (m_controller.baselineWaits())
+        return failure(m_err, "the snapshot baseline of " + baselineTime() +
+                                  " waits for its comparison: run kestrova snapshot finish, or kestrova snapshot "
+                                  "cancel to give it up");
+    m_controller.selectScope(scope.value_or(m_controller.state().scope.value_or(Scope::WindowsDirectory)));
+    const ClickOutcome outcome = clickUntilEnd([this] { return m_controller.clickStart(); });
+    if (!outcome.status)
+        return failure(m_err, outcome.status.error().describe());
+    m_out << "To see what changes from now on, run: kestrova snapshot finish\n";
+    return 0;
+}
+
+int SnapshotCommand::finish(const std::optional<std::string>& saveName, bool interactive,
+                            const TerminalSnapshotView& view)
+{
+    // Refused before the comparison uses the baseline up.
+    if (saveName && isPresent(m_context.files.reports() / *saveName))
+        return failure(m_err, "a report named " + *saveName + " already exists in " + m_context.AppDir +
+                                  "\\Reports; choose another name");
+    m_controller.load(interactive ? SnapshotController::DriveQuestion::Ask
+                                  : SnapshotController::DriveQuestion::KeepBaseline);
+    if (!m_controller.baselineWaits())
+        return failure(m_err, "no snapshot baseline waits for its comparison: take one with kestrova snapshot start");
+    const ClickOutcome outcome = clickUntilEnd([this] { return m_controller.clickStart(); });
+    if (!outcome.status)
+        return failure(m_err, outcome.status.error().describe());
+    if (!view.reportOpened())
+        return 0; // no changes, and the message has said so
+    if (Status printed = printReport(m_context.files.report(), m_out); !printed)
+        return failure(m_err, printed.error().describe());
+    if (saveName) {
+        if (Status saved = saveReport(m_context.files, *saveName); !saved)
+            return failure(m_err,
+                           saved.error().describe() + " The report stays in " + m_context.AppDir + "\\Snapshot.txt.");
+        m_out << "The report was saved as " << m_context.AppDir << "\\Reports\\" << *saveName << "\n";
+    }
+    clearSnapshot(m_context);
+    return 0;
+}
+
+int SnapshotCommand::cancel()
+{
+    m_controller.load(SnapshotController::DriveQuestion::KeepBaseline);
+    if (!m_controller.baselineWaits()) {
+        m_out << "No snapshot baseline waits: there is nothing to give up.\n";
+        return 0;
+    }
+    const ClickOutcome outcome = clickUntilEnd([this] { return m_controller.clickCancelLogging(); });
+    if (!outcome.status)
+        return failure(m_err, outcome.status.error().describe());
+    // The window deletes a given-up file log at its next load; the command is that next load.
+    m_controller.load(SnapshotController::DriveQuestion::KeepBaseline);
+    m_out << "The snapshot baseline of " << baselineTime() << " was given up.\n";
+    return 0;
+}
+
+} // namespace
+
+SnapshotTerminal snapshotTerminalOfThisProcess()
+{
+    return {::isatty(STDIN_FILENO) == 1, ::isatty(STDERR_FILENO) == 1};
+}
+
+int runSnapshotCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
+                       std::string_view AppDir, const std::vector<std::string>& arguments, std::ostream& out,
+                       std::ostream& err, SnapshotTerminal terminal)
+{
+    const auto request = parseRequest(arguments);
+    if (!request)
+        return usageError(err, request.error().message);
+    if (request->action == Request::Action::Help) {
+        out << SnapshotCommandHelp;
+        return 0;
+    }
+    if (request->saveName) {
+        if (Status acceptable = checkReportName(*request->saveName); !acceptable)
+            return usageError(err, acceptable.error().message);
+    }
+    platform::Registry& registry = machine.registry();
+    // Every action writes settings: refused before anything is changed.
+    if (Status writable = registry.checkWritable(); !writable)
+        return failure(err, writable.error().describe());
+    auto files = locateSnapshotFiles(machine.paths(), AppDir);
+    if (!files)
+        return failure(err, files.error().describe());
+
+    SnapshotContext context{services, machine.paths(), ui, std::string(AppDir), std::move(*files), {}};
+    TerminalSnapshotView view(err, terminal.showProgress);
+    SnapshotCommand command(context, view, out, err);
+    int status = 0;
+    switch (request->action) {
+    case Request::Action::Start:
+        status = command.start(request->scope);
+        break;
+    case Request::Action::Finish:
+        status = command.finish(request->saveName, terminal.interactive, view);
+        break;
+    case Request::Action::Cancel:
+        status = command.cancel();
+        break;
+    case Request::Action::Help:
+        break;
+    }
+    if (Status saved = registry.save(); !saved)
+        return failure(err, saved.error().describe());
+    return status;
+}
+
+} // namespace kestrova::snapshot

@@ -1,0 +1,47 @@
+// `kestrova snapshot ...`: the command line's twin of the snapshot window and its report window.
+#pragma once
+
+#include "platform/Machine.h"
+#include "system/SystemServices.h"
+#include "system/UserInterface.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::snapshot {
+
+inline constexpr std::string_view SnapshotCommandHelp =
+    R"(Usage: kestrova [--machine DIR] snapshot start [--scope windows|drive|all]
+       kestrova [--machine DIR] snapshot finish [--save NAME]
+       kestrova [--machine DIR] snapshot cancel
+
+  start   records every file of the scope in the file log (the baseline): the Windows folder
+          (windows), the drive that holds it (drive) or every local hard drive (all). Without
+          --scope, the scope chosen last, else windows. Refused while a baseline waits.
+  finish  walks the baseline's scope again and prints the change report: the files added,
+          modified, replaced by older ones and deleted since the baseline. With --save, the
+          report is also filed in the program's Reports folder under NAME, a file name that
+          no report there has yet. The baseline is used up.
+  cancel  gives a waiting baseline up.
+
+Exit status: 0 done, 1 could not do it, 2 wrong usage.
+)";
+
+struct SnapshotTerminal {
+    bool interactive = false;  // questions are asked on the terminal: standard input is one
+    bool showProgress = false; // a progress line while walking: the error stream is a terminal
+};
+
+// What the standard streams of this process are.
+SnapshotTerminal snapshotTerminalOfThisProcess();
+
+// arguments are the words after "snapshot"; AppDir is the program's folder on the machine. The
+// report goes to out, the progress line and a failure's one line to err. Messages of the
+// snapshot window reach the user through ui. Returns the exit status.
+int runSnapshotCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
+                       std::string_view AppDir, const std::vector<std::string>& arguments, std::ostream& out,
+                       std::ostream& err, SnapshotTerminal terminal);
+
+} // namespace kestrova::snapshot

@@ -1,0 +1,19 @@
+#include "snapshot/SnapshotContext.h"
+
+namespace kestrova::snapshot {
+
+platform::Result<SnapshotFiles> locateSnapshotFiles(const platform::PathResolver& paths, std::string_view AppDir)
+{
+    auto folder = paths.toHostPath(AppDir);
+    if (!folder)
+        return platform::Error{"the machine has no drive for the program's folder", std::string(AppDir)};
+    return SnapshotFiles(std::move(*folder));
+}
+
+void endProgram(system::UserInterface& ui)
+{
+    ui.requestEnd();
+    throw system::ProgramEndRequested();
+}
+
+} // namespace kestrova::snapshot

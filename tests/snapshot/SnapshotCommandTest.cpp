@@ -1,0 +1,215 @@
+#include "snapshot/SnapshotCommand.h"
+
+#include "SnapshotWorld.h"
+#include "snapshot/DateText.h"
+#include "snapshot/FileLog.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace kestrova;
+using namespace kestrova::snapshot;
+using namespace kestrova::snapshot::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+    std::vector<std::string> messages;
+};
+
+class SnapshotCommandTest : public ::testing::Test {
+  protected:
+    SnapshotCommandTest()
+    {
+        for (const char* name : {"keep.txt", "grow.dll", "gone.txt", "older.exe", "system32\\same.dll"})
+            world.file(std::string("C:\\windows\\") + name, "x", day);
+    }
+
+    // One run of the program with the command's words.
+    Outcome run(std::vector<std::string> arguments, SnapshotTerminal terminal = {})
+    {
+        world.reopen();
+        std::ostringstream out, err;
+        const int status =
+            runSnapshotCommand(*world.services, *world.opened, *world.ui, AppDir, arguments, out, err, terminal);
+        return {status, out.str(), err.str(), world.ui->texts()};
+    }
+
+    // A setting as the machine's files hold it once the command is over.
+    std::string savedSetting(SnapshotSetting setting)
+    {
+        world.reopen();
+        return world.setting(setting);
+    }
+
+    const std::time_t day = localNoon(2026, 3, 10);
+    SnapshotWorld world;
+};
+
+TEST_F(SnapshotCommandTest, TwoRunsReportExactlyTheFilesThatChanged)
+{
+    const Outcome started = run({"start", "--scope", "windows"});
+    ASSERT_EQ(started.status, 0) << started.err;
+    EXPECT_EQ(started.err, "");
+    EXPECT_EQ(started.messages.back().rfind("Snapshot has finished storing information", 0), 0u);
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "1");
+    EXPECT_EQ(savedSetting(SnapshotSetting::Total), "5");
+    const std::string Date = savedSetting(SnapshotSetting::Date);
+    const std::string Time = savedSetting(SnapshotSetting::Time);
+
+    world.file("C:\\windows\\new.txt", "x", day);
+    world.file("C:\\windows\\grow.dll", "xxxxx", day);
+    fs::remove(world.hostPath("C:\\windows\\gone.txt"));
+    fs::remove(world.hostPath("C:\\windows\\older.exe"));
+    world.file("C:\\windows\\older.exe", "x", localNoon(2026, 3, 7));
+
+    const Outcome finished = run({"finish", "--save", "after install.txt"});
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    const std::string report = "   Report as of " + Date + " " + Time +
+                               "\n"
+                               "\n"
+                               ">>>>>>>Files that have been added\n"
+                               "C:\\windows\\new.txt\n"
+                               "\n"
+                               ">>>>>>>Files that have been modified\n"
+                               "C:\\windows\\grow.dll\n"
+                               "1 bytes was replaced with 5 bytes\n"
+                               "*** Replaced with older file***\n"
+                               "C:\\windows\\older.exe\n" +
+                               dateTimeText(day) + " Replaced with older file " + dateTimeText(localNoon(2026, 3, 7)) +
+                               "\n"
+                               "\n"
+                               "\n"
+                               ">>>>>>>Files that have been deleted\n"
+                               "C:\\windows\\gone.txt\n";
+    EXPECT_EQ(finished.out,
+              report + "The report was saved as " + std::string(AppDir) + "\\Reports\\after install.txt\n");
+    EXPECT_EQ(finished.err, "");
+
+    std::string saved = readFile(world.files().reports() / "after install.txt");
+    EXPECT_NE(saved.find("\r\n"), std::string::npos) << "the saved report keeps the platform's line ends";
+    std::erase(saved, '\r');
+    EXPECT_EQ(saved, report);
+    for (const fs::path& gone : {world.files().report(), world.files().fileLog(), world.files().changeLog()})
+        EXPECT_FALSE(isPresent(gone)) << gone;
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "");
+    EXPECT_EQ(savedSetting(SnapshotSetting::Total), "0");
+
+    const Outcome again = run({"finish"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("no snapshot baseline waits"), std::string::npos) << again.err;
+}
+
+TEST_F(SnapshotCommandTest, AComparisonWithoutChangesSaysSo)
+{
+    ASSERT_EQ(run({"start"}).status, 0);
+    const Outcome finished = run({"finish", "--save", "nothing.txt"});
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    EXPECT_EQ(finished.messages,
+              std::vector<std::string>{"There are no changes made to the file system that has been searched."});
+    EXPECT_FALSE(isPresent(world.files().reports() / "nothing.txt"));
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "");
+}
+
+TEST_F(SnapshotCommandTest, StartTakesTheStoredScopeAndRefusesWhileABaselineWaits)
+{
+    world.setSetting(SnapshotSetting::Pattern, "1");
+    ASSERT_TRUE(world.opened->registry().save());
+    const Outcome started = run({"start"});
+    ASSERT_EQ(started.status, 0) << started.err;
+    EXPECT_EQ(savedSetting(SnapshotSetting::Pattern), "1");
+    auto log = FileLog::open(world.files().fileLog());
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->lookUp("C:\\Program Files\\NT Kestrova\\Log.dat").value()) << "the whole drive was walked";
+    ASSERT_TRUE(log->close());
+
+    const Outcome twice = run({"start", "--scope", "windows"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("waits for its comparison"), std::string::npos) << twice.err;
+    EXPECT_EQ(std::count(twice.err.begin(), twice.err.end(), '\n'), 1);
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "1");
+    EXPECT_EQ(savedSetting(SnapshotSetting::Pattern), "1");
+}
+
+TEST_F(SnapshotCommandTest, CancelGivesTheBaselineUp)
+{
+    const Outcome nothing = run({"cancel"});
+    EXPECT_EQ(nothing.status, 0);
+    EXPECT_NE(nothing.out.find("nothing to give up"), std::string::npos) << nothing.out;
+
+    ASSERT_EQ(run({"start"}).status, 0);
+    const Outcome cancelled = run({"cancel"});
+    EXPECT_EQ(cancelled.status, 0) << cancelled.err;
+    EXPECT_NE(cancelled.out.find("was given up"), std::string::npos) << cancelled.out;
+    EXPECT_FALSE(isPresent(world.files().fileLog()));
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "");
+    EXPECT_EQ(run({"finish"}).status, 1);
+}
+
+TEST_F(SnapshotCommandTest, AReportNameIsCheckedBeforeTheBaselineIsUsedUp)
+{
+    ASSERT_EQ(run({"start"}).status, 0);
+    world.machine.file(std::string(AppDir) + "\\Reports\\taken.txt", "an earlier report");
+    const Outcome taken = run({"finish", "--save", "taken.txt"});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_NE(taken.err.find("already exists"), std::string::npos) << taken.err;
+    const Outcome refused = run({"finish", "--save", "..\\win.ini"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(readFile(world.files().reports() / "taken.txt"), "an earlier report");
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "1");
+    EXPECT_TRUE(isPresent(world.files().fileLog()));
+}
+
+TEST_F(SnapshotCommandTest, WrongUsageIsExitStatusTwoWithOneLine)
+{
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"begin"},
+        {"start", "--scope"},
+        {"start", "--scope", "everywhere"},
+        {"start", "--save", "x"},
+        {"finish", "--save"},
+        {"finish", "--scope", "all"},
+        {"cancel", "now"},
+        {"finish", "--save", ""},
+    };
+    for (const auto& arguments : wrong) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_FALSE(isPresent(world.files().fileLog()));
+    EXPECT_EQ(savedSetting(SnapshotSetting::Pattern), "");
+
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, SnapshotCommandHelp);
+}
+
+TEST_F(SnapshotCommandTest, AMissingTemplateIsOneLine)
+{
+    fs::remove(world.files().logTemplate());
+    const Outcome started = run({"start"});
+    EXPECT_EQ(started.status, 1);
+    EXPECT_EQ(started.err, "kestrova: The file Log.dat is missing\n");
+}
+
+TEST_F(SnapshotCommandTest, OnATerminalTheWalkShowsOneProgressLine)
+{
+    const Outcome started = run({"start"}, {false, true});
+    ASSERT_EQ(started.status, 0);
+    ASSERT_FALSE(started.err.empty());
+    EXPECT_EQ(started.err.front(), '\r');
+    EXPECT_EQ(started.err.back(), '\n');
+    EXPECT_EQ(std::count(started.err.begin(), started.err.end(), '\n'), 1);
+    const std::string lastLine = started.err.substr(started.err.rfind('\r') + 1);
+    EXPECT_EQ(lastLine.rfind("5 files seen, ", 0), 0u) << lastLine;
+    EXPECT_NE(lastLine.find(" files/s"), std::string::npos) << lastLine;
+}
+
+} // namespace
