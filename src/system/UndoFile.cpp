@@ -1,0 +1,253 @@
+#include "system/UndoFile.h"
+
+#include "platform/TextEncoding.h"
+#include "platform/machine/AtomicFile.h"
+#include "platform/process/WindowsCommandLine.h"
+#include "platform/regedit/RegEscapes.h"
+#include "platform/regedit/RegRootKeys.h"
+#include "platform/regedit/RegTextLines.h"
+#include "platform/regedit/RegValueLine.h"
+#include "system/RegistryText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrova::system {
+
+namespace fs = std::filesystem;
+using platform::Error;
+using platform::Result;
+using platform::Status;
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+
+Result<fs::path> hostPathOf(const platform::PathResolver& paths, std::string_view windowsPath)
+{
+    auto host = paths.toHostPath(windowsPath);
+    if (!host)
+        return Error{"no drive of the machine holds this path", std::string(windowsPath)};
+    return *host;
+}
+
+Error systemError(std::string_view what, const std::string& file, int error)
+{
+    return Error{std::string(what) + ": " + std::strerror(error), file};
+}
+
+// Appends the bytes and flushes them to the disk. On any failure the file is cut back to its
+// length before, so that no half-written entry is left behind.
+Status appendDurably(const fs::path& file, std::string_view bytes)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return systemError("cannot open the undo file", file.string(), errno);
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return systemError("cannot read the length of the undo file", file.string(), error);
+    }
+    std::string_view rest = bytes;
+    int error = 0;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : EIO;
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        if (::ftruncate(fd, before.st_size) == 0)
+            static_cast<void>(::fsync(fd));
+        ::close(fd);
+        return systemError("cannot write the undo file", file.string(), error);
+    }
+    if (::close(fd) != 0)
+        return systemError("cannot write the undo file", file.string(), errno);
+    return {};
+}
+
+Result<std::string> readWholeFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Error{std::string("cannot read the file: ") + std::strerror(errno), file.string()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return Error{"cannot read the file", file.string()};
+    return bytes.str();
+}
+
+// Removes the editor's export file when the export step ends, however it ends.
+class ExportFileCleanup {
+  public:
+    explicit ExportFileCleanup(fs::path file) : m_file(std::move(file)) { remove(); }
+    ~ExportFileCleanup() { remove(); }
+    ExportFileCleanup(const ExportFileCleanup&) = delete;
+    ExportFileCleanup& operator=(const ExportFileCleanup&) = delete;
+
+  private:
+    void remove() const
+    {
+        std::error_code ignored;
+        fs::remove(m_file, ignored);
+    }
+    fs::path m_file;
+};
+
+// The export's lines from its third on, in the undo file's encoding and line ends. The export
+// must be in the undo file's format: string data in hex form means 8-bit text in one and
+// UTF-16 in the other, so mixing them would restore other bytes than were removed.
+Result<std::string> exportedEntries(std::string_view exportBytes, platform::RegFileFormat undoFormat)
+{
+    auto lines = platform::RegTextLines::decode(exportBytes);
+    if (!lines)
+        return lines.error();
+    std::u16string_view line;
+    if (!lines->next(line) || platform::formatOfHeader(line) != undoFormat)
+        return Error{"the export does not start with the header line of the undo file's format"};
+    lines->next(line); // the empty line that ends the header
+    std::string entries;
+    while (lines->next(line)) {
+        entries += platform::toUtf8(line);
+        entries += LineEnd;
+    }
+    if (!entries.starts_with('['))
+        return Error{"the export holds no key"};
+    return entries;
+}
+
+} // namespace
+
+UndoFile::UndoFile(SystemServices& services, platform::Machine& machine, UserInterface& ui, bool& FileIsOpen)
+    : m_services(services), m_machine(machine), m_ui(ui), m_FileIsOpen(FileIsOpen)
+{
+}
+
+std::string undoFilePath(const Folders& folders)
+{
+    return folders.SystemDir + "\\KvUndo.reg";
+}
+
+platform::RegFileFormat UndoFile::format()
+{
+    if (m_services.version.OsVersion.empty())
+        m_services.version.GetOsVersion();
+    return platform::formatForOsVersion(m_services.version.OsVersion);
+}
+
+Status UndoFile::StartUndoFile()
+{
+    const auto host = hostPathOf(m_machine.paths(), path());
+    if (!host)
+        return host.error();
+    std::string header(platform::headerLine(format()));
+    header += LineEnd;
+    header += LineEnd;
+    if (Status written = platform::writeFileAtomically(*host, header); !written)
+        return written;
+    m_FileIsOpen = true;
+    return {};
+}
+
+Status UndoFile::append(std::string_view entry)
+{
+    if (!m_FileIsOpen) {
+        if (Status started = StartUndoFile(); !started)
+            return started;
+    }
+    const auto host = hostPathOf(m_machine.paths(), path());
+    if (!host)
+        return host.error();
+    return appendDurably(*host, entry);
+}
+
+Status UndoFile::ExportKey(std::string_view fullKeyPath)
+{
+    // Read before the editor runs: it exports in the format of the version it is told.
+    const platform::RegFileFormat undoFormat = format();
+    const std::string& WindowsDir = m_services.folders.WindowsDir;
+    const std::string exportFile = WindowsDir + "\\Add.reg";
+    const auto exportHost = hostPathOf(m_machine.paths(), exportFile);
+    if (!exportHost)
+        return exportHost.error();
+    // A file left by an earlier export that failed half-way must not pass for this key's.
+    const ExportFileCleanup cleanup(*exportHost);
+
+    const std::string command = platform::quoteArgument(WindowsDir + "\\Regedit.exe") + " /E " +
+                                platform::quoteArgument(exportFile) + " " + platform::quoteArgument(fullKeyPath);
+    const auto ran = m_services.processes.RunAndWait(command, NormalFocus);
+    m_ui.Yield();
+    if (!ran)
+        return Error{"cannot start the registry editor to record " + std::string(fullKeyPath) + ": " +
+                     ran.error().describe()};
+    std::error_code missing;
+    if (!fs::is_regular_file(*exportHost, missing))
+        return Error{"the registry editor exported nothing for " + std::string(fullKeyPath)};
+    const auto bytes = readWholeFile(*exportHost);
+    if (!bytes)
+        return bytes.error();
+    const auto entries = exportedEntries(*bytes, undoFormat);
+    if (!entries)
+        return Error{entries.error().message + " (recording " + std::string(fullKeyPath) + ")", exportFile};
+    Status appended = append(*entries);
+    m_ui.Yield();
+    return appended;
+}
+
+Status UndoFile::writeBlock(std::string_view fullKeyPath, std::span<const UndoValue> values)
+{
+    const auto key = platform::splitFullKeyPath(fullKeyPath);
+    if (!key)
+        return Error{"not a key of the registry: " + std::string(fullKeyPath)};
+    if (key->text().find_first_of("\r\n") != std::string::npos)
+        return Error{"a key name with a line break cannot be written in the undo file: " + key->text()};
+    const platform::RegFileFormat undoFormat = format();
+    std::string block = "[" + key->text() + "]";
+    block += LineEnd;
+    for (const UndoValue& value : values)
+        block += platform::regValueLine(value.name, value.value, undoFormat);
+    block += LineEnd;
+    return append(block);
+}
+
+Status UndoFile::recordValue(std::string_view fullKeyPath, std::string_view valueName)
+{
+    const auto key = platform::splitFullKeyPath(fullKeyPath);
+    if (!key)
+        return Error{"not a key of the registry: " + std::string(fullKeyPath)};
+    UndoValue value{std::string(valueName), {}};
+    {
+        const OpenKey opened(m_machine.registry(), key->root, key->below, platform::KEY_QUERY_VALUE);
+        if (!opened.ok())
+            return Error{"the key does not exist: " + key->text()};
+        if (m_machine.registry().queryValue(opened.handle(), valueName, value.value) != platform::ERROR_SUCCESS)
+            return Error{"the value " + std::string(valueName) + " does not exist in " + key->text()};
+    }
+    return writeBlock(fullKeyPath, std::span(&value, 1));
+}
+
+std::string EscapeRegData(std::string_view data)
+{
+    return platform::toUtf8(platform::escapeRegText(platform::toUtf16(data)));
+}
+
+std::string EscapeRegName(std::string_view name)
+{
+    return EscapeRegData(name);
+}
+
+} // namespace kestrova::system

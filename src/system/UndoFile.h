@@ -1,0 +1,78 @@
+// The undo file: whatever the cleaner removes from the registry is written here first, in the
+// registry editor's export format, so that importing the file puts everything back.
+//
+// SystemDir\KvUndo.reg, 8-bit (UTF-8) text with CRLF line ends: the header line of the format
+// the machine's Windows version exports ("Windows Registry Editor Version 5.00" for "5.00" and
+// "5.10", "REGEDIT4" otherwise), an empty line, then one entry per removal in the order of the
+// removals. An entry is a key exported with its whole subtree, or a block of values written
+// here from their stored types and bytes.
+//
+// Every writer returns only once its entry is on the disk (fsync): the caller removes what it
+// recorded after a success, and keeps it after a failure. A failed write leaves the file as it
+// was before, so the entries already in it stay importable.
+#pragma once
+
+#include "platform/Machine.h"
+#include "platform/Result.h"
+#include "platform/regedit/RegFileFormat.h"
+#include "platform/registry/Registry.h"
+#include "system/SystemServices.h"
+#include "system/UserInterface.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kestrova::system {
+
+// SystemDir\KvUndo.reg. Names are matched without regard to case: "Kvundo.reg" is the same file.
+std::string undoFilePath(const Folders& folders);
+
+// One value as it was stored, for a block of values.
+struct UndoValue {
+    std::string name; // empty for the default value
+    platform::RegValueData value;
+};
+
+class UndoFile {
+  public:
+    // FileIsOpen is the main window's flag "the undo file was started in this run": the first
+    // entry of a run starts the file afresh, and sets it. The folders must be loaded; the
+    // machine's regedit.exe must export in the format of this machine's Windows version.
+    UndoFile(SystemServices& services, platform::Machine& machine, UserInterface& ui, bool& FileIsOpen);
+
+    std::string path() const { return undoFilePath(m_services.folders); }
+
+    // Creates the file afresh (replacing the one of an earlier run) with its header line and an
+    // empty line, and sets FileIsOpen.
+    platform::Status StartUndoFile();
+
+    // Records a key with its subtree: runs WindowsDir\Regedit.exe /E into WindowsDir\Add.reg and
+    // appends the export without its header line and the empty line after it. Fails, leaving the
+    // undo file unchanged (and not started), when the editor exported nothing, an export without
+    // a key, or one in another format than the undo file's.
+    platform::Status ExportKey(std::string_view fullKeyPath);
+
+    // Records values of a key: its [full key path] line, one line per value that restores the
+    // value's type and bytes exactly, and an empty line.
+    platform::Status writeBlock(std::string_view fullKeyPath, std::span<const UndoValue> values);
+    // Records one value of a key as the registry holds it now; fails when it does not exist.
+    platform::Status recordValue(std::string_view fullKeyPath, std::string_view valueName);
+
+  private:
+    platform::RegFileFormat format();
+    platform::Status append(std::string_view entry);
+
+    SystemServices& m_services;
+    platform::Machine& m_machine;
+    UserInterface& m_ui;
+    bool& m_FileIsOpen;
+};
+
+// A value's data and a value's name as they are written between quotes in a .reg line: a
+// backslash before every backslash and quote, and line breaks as \r and \n, so that any text
+// reads back unchanged and a line never breaks.
+std::string EscapeRegData(std::string_view data);
+std::string EscapeRegName(std::string_view name);
+
+} // namespace kestrova::system
