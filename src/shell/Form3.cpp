@@ -1,16 +1,23 @@
 #include "shell/Form3.h"
 
 #include "shell/ClickableLabel.h"
+#include "shell/DisplayText.h"
+#include "shell/Form5.h"
+#include "shell/Form6.h"
 #include "shell/MainWindowActions.h"
 #include "shell/MainWindowPointer.h"
 #include "shell/PointerTracking.h"
+#include "shell/ReviewTools.h"
+#include "shell/Search.h"
 #include "shell/ShellApplication.h"
 #include "shell/WidgetHelpers.h"
+#include "startup/StartupEditor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <algorithm>
@@ -81,11 +88,18 @@ Form3::Form3(ShellApplication& app) : m_app(app)
     trackPointer(this);
     applyPointerLook({});
     centreOnScreen(this);
+    // After the tracking: the pointer over the dialog is no concern of this window's look.
+    m_startupDialog = new Form6(app, *this);
 }
 
 MainWindowState& Form3::state()
 {
     return m_app.mainWindowState();
+}
+
+void Form3::setDescription(std::string_view text)
+{
+    m_description->setText(toQString(withLineBreaks(text)));
 }
 
 ClickableLabel* Form3::tool(std::string_view name) const
@@ -127,8 +141,20 @@ void Form3::buildPanel()
     }
     // The tools of the cleaner, the snapshot and the review come with their own windows and
     // runs; until then their labels stay in place and do nothing.
+    connect(tool("Label7"), &ClickableLabel::clicked, this, m_app.guarded([this] { onStartupGroup(); }));
     connect(tool("Command3"), &ClickableLabel::clicked, this, m_app.guarded([this] { onHelp(); }));
     connect(tool("Command4"), &ClickableLabel::clicked, this, m_app.guarded([this] { onExit(); }));
+    // The review tools: the undo file viewed or imported within the click, the saved undo files
+    // window in the main window's place.
+    connect(tool("Label5"), &ClickableLabel::clicked, this, m_app.guarded([this] { viewRegistryChanges(m_app); }));
+    connect(tool("Label6"), &ClickableLabel::clicked, this, m_app.guarded([this] { undoRegistryChanges(m_app); }));
+    connect(tool("Label12"), &ClickableLabel::clicked, this,
+            m_app.guarded([this] { showSavedUndoFiles(m_app, *this); }));
+    // The snapshot's windows take the main window's place.
+    connect(tool("Command2"), &ClickableLabel::clicked, this,
+            m_app.guarded([this] { openSnapshotWindow(m_app, *this); }));
+    connect(tool("Label8"), &ClickableLabel::clicked, this,
+            m_app.guarded([this] { openSavedReportsWindow(m_app, *this); }));
 }
 
 void Form3::buildDescription()
@@ -217,9 +243,27 @@ void Form3::applyPointerLook(const QString& control)
         m_description->setText(toQString(look.description));
 }
 
+void Form3::disableSnapshotEntry()
+{
+    tool("Command2")->setEnabled(false);
+}
+
 void Form3::activate()
 {
     tool("Label8")->setEnabled(activateMainWindow(m_app.services(), m_app.paths()));
+}
+
+// The editor runs to its end inside this click. The window stays usable meanwhile, so a second
+// click brings the dialog forward instead of starting a second walk over the same keys.
+void Form3::onStartupGroup()
+{
+    if (m_startupEditorRuns) {
+        m_startupDialog->raise();
+        m_startupDialog->activateWindow();
+        return;
+    }
+    const QScopedValueRollback runs(m_startupEditorRuns, true);
+    startup::StartupEditor(m_app.services().registry, m_app.machine().registry(), m_app.ui(), *m_startupDialog).run();
 }
 
 void Form3::onHelp()

@@ -15,6 +15,7 @@ class QLabel;
 namespace kestrova::shell {
 
 class ClickableLabel;
+class Form6;
 class ShellApplication;
 
 class Form3 : public QWidget {
@@ -24,6 +25,11 @@ class Form3 : public QWidget {
 
     // The public variables other tools read and set while they run.
     MainWindowState& state();
+    // The description line (Label2), set by a tool while ShowMe keeps the pointer away from it;
+    // a carriage return breaks the line.
+    void setDescription(std::string_view text);
+    // Once a snapshot's report is done with, no other snapshot is taken in this run of the program.
+    void disableSnapshotEntry();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +45,7 @@ class Form3 : public QWidget {
     ClickableLabel* tool(std::string_view name) const;
     void applyPointerLook(const QString& control);
     void activate();
+    void onStartupGroup();
     void onHelp();
     void onExit();
 
@@ -47,6 +54,8 @@ class Form3 : public QWidget {
     QLabel* m_description = nullptr; // Label2
     std::array<ClickableLabel*, 9> m_tools{};
     QLabel* m_registrationNote = nullptr; // Label11
+    Form6* m_startupDialog = nullptr;
+    bool m_startupEditorRuns = false;
 };
 
 } // namespace kestrova::shell

@@ -1,5 +1,6 @@
 #include "shell/ShellApplication.h"
 
+#include "platform/regedit/RegeditProgram.h"
 #include "shell/EngineSetup.h"
 #include "shell/Form2.h"
 #include "shell/Form3.h"
@@ -22,12 +23,20 @@ ShellApplication::ShellApplication(platform::Machine& machine, bool startedByLau
     m_globals.StartedByLauncher = startedByLauncher;
     m_machine.launcher().registerProgram(
         "notepad.exe", [this](const std::vector<std::string>& arguments, int) { return runTextEditor(arguments); });
+    platform::registerRegedit(m_machine, {
+        .confirm = [this](std::string_view question) { return m_ui.ask(question, Buttons::YesNo) == Answer::Yes; },
+        .inform = [this](std::string_view message) { m_ui.ask(message, Buttons::Ok); },
+        .osVersion = [this] { return m_services.version.OsVersion; },
+    });
 }
 
 ShellApplication::~ShellApplication()
 {
     // The machine outlives the windows: its text editor must no longer reach into them.
     m_machine.launcher().registerProgram("notepad.exe", [](const std::vector<std::string>&, int) { return 1; });
+    platform::registerRegedit(m_machine, {.confirm = [](std::string_view) { return false; },
+                                          .inform = [](std::string_view) {},
+                                          .osVersion = [] { return std::string(); }});
     for (const auto& window : m_textWindows)
         delete window.data();
     delete m_helpWindow.data();

@@ -1,0 +1,36 @@
+#include "shell/ReviewTools.h"
+
+#include "review/ViewAndUndo.h"
+#include "shell/ApplicationFolder.h"
+#include "shell/Form10.h"
+#include "shell/ShellApplication.h"
+
+namespace kestrova::shell {
+
+review::ReviewContext reviewContext(ShellApplication& app)
+{
+    return {app.services(), app.paths(), app.ui(), std::string(AppDir)};
+}
+
+void viewRegistryChanges(ShellApplication& app)
+{
+    review::viewChanges(reviewContext(app), app.mainWindowState().NoSave, review::timeOfDayNow());
+}
+
+void undoRegistryChanges(ShellApplication& app)
+{
+    review::undoChanges(reviewContext(app));
+}
+
+void showSavedUndoFiles(ShellApplication& app, QWidget& mainWindow)
+{
+    auto* window = mainWindow.findChild<Form10*>(QStringLiteral("Form10"), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new Form10(app, mainWindow);
+    mainWindow.hide();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace kestrova::shell

@@ -1,0 +1,20 @@
+// The main window's review tools: "View changes made in the Registry" (Label5), "Undo changes
+// made in the Registry" (Label6), which run inside the click, and "View Saved Keys" (Label12),
+// which puts the saved undo files window in the main window's place.
+#pragma once
+
+#include "review/ReviewContext.h"
+
+class QWidget;
+
+namespace kestrova::shell {
+
+class ShellApplication;
+
+review::ReviewContext reviewContext(ShellApplication& app);
+
+void viewRegistryChanges(ShellApplication& app);
+void undoRegistryChanges(ShellApplication& app);
+void showSavedUndoFiles(ShellApplication& app, QWidget& mainWindow);
+
+} // namespace kestrova::shell

@@ -1,0 +1,272 @@
+#include "shell/Form1.h"
+#include "shell/Form3.h"
+#include "shell/Form5.h"
+#include "shell/Search.h"
+#include "shell/ShellApplication.h"
+
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace kestrova;
+using namespace kestrova::shell;
+using kestrova::testing::click;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* ProgramFolder = R"(C:\Program Files\NT Kestrova)";
+const std::string ShutDownNote =
+    "The snapshot utility will automatically shut down after it has finished logging files.";
+const std::string BaselineDone =
+    "Snapshot has finished storing information about your file system. When you restart Snapshot you can find out "
+    "what changes have been made to the file system by clicking on FINISH.";
+
+class SnapshotWindowsTest : public ::testing::Test {
+  protected:
+    SnapshotWindowsTest()
+    {
+        // C: counts as a hard drive whatever file system holds the test's folder.
+        machine.systemReg("[Software\\\\Wine\\\\Drives]\n\"c:\"=\"hd\"\n");
+        machine.file(R"(C:\windows\win.ini)", "[windows]");
+    }
+
+    void SetUp() override { kestrova::testing::ensureQtApplication(); }
+    void TearDown() override { endRun(); }
+
+    // A run of the program as the launcher starts it, on the machine as the last run left it.
+    void start()
+    {
+        endRun();
+        auto machineOpened = platform::Machine::open(machine.folder());
+        ASSERT_TRUE(machineOpened.ok()) << machineOpened.error().describe();
+        opened = std::move(machineOpened).value();
+        shell = std::make_unique<ShellApplication>(*opened, true, "");
+        shell->prompter().script();
+        shell->start();
+        mainWindow = shell->mainWindow();
+        ASSERT_NE(mainWindow, nullptr);
+    }
+    void endRun()
+    {
+        shell.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mainWindow = nullptr;
+    }
+
+    // "Take a snapshot of your file system".
+    Search* openSearch()
+    {
+        click(control("Command2"));
+        auto* search = mainWindow->findChild<Search*>("Search");
+        EXPECT_NE(search, nullptr);
+        return search;
+    }
+
+    template <class Widget = QWidget> Widget* control(const char* name, const QWidget* window = nullptr)
+    {
+        auto* found = (window ? window : mainWindow)->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char* name, const QWidget* window)
+    {
+        if (auto* button = qobject_cast<QAbstractButton*>(control(name, window)))
+            return button->text();
+        return control<QLabel>(name, window)->text();
+    }
+    std::string setting(const char* key) { return shell->services().settings.ReadSetting("Kestrova", "Control", key); }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : shell->prompter().shown)
+            texts.push_back(shown.text);
+        return texts;
+    }
+    fs::path programFile(const std::string& name) const
+    {
+        return machine.hostPath(std::string(ProgramFolder) + "\\" + name);
+    }
+
+    kestrova::testing::TestMachine machine;
+    std::unique_ptr<platform::Machine> opened;
+    std::unique_ptr<ShellApplication> shell;
+    Form3* mainWindow = nullptr;
+};
+
+} // namespace
+
+TEST_F(SnapshotWindowsTest, TheSnapshotEntryOpensSearchInTheMainWindowsPlaceAndGoBackReturns)
+{
+    start();
+    Search* search = openSearch();
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_FALSE(mainWindow->isVisible());
+    EXPECT_EQ(search->windowTitle(), "NT Kestrova");
+    EXPECT_EQ(text("Command1(0)", search), "Start");
+    EXPECT_EQ(text("Label5", search), "    SnapShot");
+    EXPECT_EQ(text("Option2(0)", search), "Windows Directory");
+    EXPECT_EQ(text("Option2(1)", search), "C: Drive only");
+    EXPECT_EQ(text("Option2(2)", search), "All local Hard drives");
+    EXPECT_TRUE(control("Frame1", search)->isEnabled());
+    for (const char* option : {"Option2(0)", "Option2(1)", "Option2(2)"})
+        EXPECT_FALSE(control<QRadioButton>(option, search)->isChecked()) << option;
+    EXPECT_TRUE(control("Command3", search)->isVisible()) << "Go Back";
+    EXPECT_FALSE(control("Command2", search)->isVisible()) << "Finish Later";
+    EXPECT_FALSE(control("Label8", search)->isVisible()) << "change counters";
+
+    // Without a scope there is no run: the user is told, and the window stays as it was.
+    control<QPushButton>("Command1(0)", search)->click();
+    EXPECT_EQ(messages(), std::vector<std::string>{" You must select a drive to search"});
+    EXPECT_TRUE(control("Command3", search)->isVisible());
+
+    // Only one scope shows selected at a time, and the choice is kept.
+    control<QRadioButton>("Option2(2)", search)->click();
+    control<QRadioButton>("Option2(1)", search)->click();
+    EXPECT_FALSE(control<QRadioButton>("Option2(2)", search)->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("Option2(1)", search)->isChecked());
+    EXPECT_EQ(setting("Pattern"), "1");
+
+    control<QPushButton>("Command3", search)->click();
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_FALSE(shell->hasEnded());
+}
+
+TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChangeAndFilesTheReport)
+{
+    start();
+    Search* search = openSearch();
+    ASSERT_NE(search, nullptr);
+    control<QRadioButton>("Option2(0)", search)->click();
+    control<QPushButton>("Command1(0)", search)->click();
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_EQ(shell->exitCode(), 0);
+    EXPECT_EQ(messages(), (std::vector<std::string>{ShutDownNote, BaselineDone}));
+    EXPECT_EQ(setting("Finished"), "1");
+    EXPECT_TRUE(fs::exists(programFile("FileLog.dat")));
+
+    // The next run offers the comparison with the waiting baseline.
+    start();
+    EXPECT_EQ(setting("Finished"), "1") << "saved at the end of the last run";
+    search = openSearch();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(text("Command1(0)", search), "Finish");
+    EXPECT_TRUE(control("Command2", search)->isVisible()) << "Finish Later";
+    EXPECT_FALSE(control("Frame1", search)->isEnabled());
+    EXPECT_TRUE(control<QRadioButton>("Option2(0)", search)->isChecked());
+    EXPECT_EQ(text("Label6", search), "Files Log:");
+    EXPECT_TRUE(text("Label1", search).startsWith("Files logged on ")) << text("Label1", search).toStdString();
+
+    machine.file(R"(C:\windows\added.txt)", "new");
+    control<QPushButton>("Command1(0)", search)->click();
+    ASSERT_FALSE(shell->hasEnded()) << (messages().empty() ? "" : messages().back());
+    auto* report = search->reportWindow();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_FALSE(mainWindow->isVisible());
+    EXPECT_EQ(report->windowTitle(), "NT Kestrova");
+    EXPECT_EQ(text("Label2", report), "Save this report as:");
+    EXPECT_EQ(text("Command1", report), "View");
+    EXPECT_EQ(text("Command2", report), "Exit");
+    EXPECT_FALSE(control("Label12", search)->isHidden()) << "change counters";
+    EXPECT_EQ(text("Label12", search), "1") << "one file added";
+    EXPECT_TRUE(control<QLineEdit>("Text1", report)->text().endsWith(".txt"));
+    const fs::path reportFile = programFile("Snapshot.txt");
+    ASSERT_TRUE(fs::exists(reportFile));
+    const std::string reportText = kestrova::testing::fileText(reportFile);
+    EXPECT_NE(reportText.find("added.txt"), std::string::npos) << reportText;
+
+    // Exit with a typed name files the report away and clears the snapshot.
+    auto* name = control<QLineEdit>("Text1", report);
+    name->selectAll();
+    name->insert("mine.txt");
+    control<QPushButton>("Command2", report)->click();
+    const fs::path saved = programFile(R"(Reports\mine.txt)");
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(kestrova::testing::fileText(saved), reportText);
+    EXPECT_FALSE(fs::exists(reportFile));
+    EXPECT_FALSE(fs::exists(programFile("FileLog.dat")));
+    EXPECT_EQ(setting("Finished"), "");
+    EXPECT_EQ(setting("Total"), "0");
+    EXPECT_FALSE(report->isVisible());
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_FALSE(control("Command2")->isEnabled()) << "no second snapshot in this run";
+    EXPECT_FALSE(shell->hasEnded());
+
+    // "View saved snapshots" lists it; Delete, answered Yes, removes it.
+    ASSERT_TRUE(control("Label8")->isEnabled());
+    click(control("Label8"));
+    auto* savedReports = mainWindow->findChild<Form5*>("Form5");
+    ASSERT_NE(savedReports, nullptr);
+    EXPECT_TRUE(savedReports->isVisible());
+    EXPECT_FALSE(mainWindow->isVisible());
+    EXPECT_EQ(text("Label1", savedReports), "Select a change file that SnapShot saved");
+    auto* list = control<QListWidget>("File1", savedReports);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "mine.txt");
+
+    // Delete without a selection does nothing; with one it asks first.
+    click(control("Command2", savedReports));
+    EXPECT_TRUE(fs::exists(saved));
+    list->setCurrentRow(0);
+    shell->prompter().scriptedAnswers = {system::Answer::Yes};
+    click(control("Command2", savedReports));
+    EXPECT_EQ(messages().back(), "Delete the record mine.txt?");
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_EQ(list->count(), 0);
+
+    click(control("Command3", savedReports));
+    EXPECT_FALSE(savedReports->isVisible());
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_FALSE(shell->hasEnded());
+}
+
+TEST_F(SnapshotWindowsTest, TheSavedReportsActionsLightUpUnderThePointer)
+{
+    machine.file(std::string(ProgramFolder) + R"(\Reports\old.txt)", "report");
+    start();
+    click(control("Label8"));
+    auto* window = mainWindow->findChild<Form5*>("Form5");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    const auto look = [&](const char* name) {
+        auto* label = control<QLabel>(name, window);
+        return std::pair{label->palette().color(QPalette::Active, QPalette::WindowText), label->font().bold()};
+    };
+    const QColor panelBlack(Qt::black), cyan(128, 255, 255), darkRed(192, 0, 0), black(Qt::black);
+    const struct {
+        const char* under;
+        QColor panel;
+        QColor labels;
+        const char* bold;
+    } cases[] = {
+        {"Command2", cyan, black, "Command2"},    {"Label2", cyan, black, nullptr},
+        {"File1", panelBlack, darkRed, nullptr},  {"Command3", cyan, black, "Command3"},
+        {"Label1", panelBlack, darkRed, nullptr},
+    };
+    for (const auto& at : cases) {
+        // A corner: the action labels cover the panel's middle.
+        kestrova::testing::hoverAt(control(at.under, window), {4, 4});
+        EXPECT_EQ(control("Label2", window)->palette().color(QPalette::Window), at.panel) << at.under;
+        for (const char* action : {"Command1", "Command2", "Command3"}) {
+            const auto [colour, bold] = look(action);
+            EXPECT_EQ(colour, at.labels) << at.under << " " << action;
+            EXPECT_EQ(bold, at.bold && std::string_view(at.bold) == action) << at.under << " " << action;
+        }
+    }
+}
