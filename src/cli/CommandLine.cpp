@@ -4,7 +4,11 @@
 #include "cli/Invocation.h"
 #include "cli/OpenMachine.h"
 #include "cli/SampleMachine.h"
+#include "platform/regedit/RegeditCommand.h"
+#include "review/UndoCommand.h"
+#include "shell/ApplicationFolder.h"
 #include "shell/RunWindows.h"
+#include "snapshot/SnapshotCommand.h"
 #include "startup/StartupCommand.h"
 
 #include <array>
@@ -51,7 +55,7 @@ Exit status: 0 done, 1 could not do it, 2 wrong usage.
 )";
 
 // Commands that later versions bring; until then they say so.
-constexpr std::array comingCommands = {"clean", "snapshot", "undo", "regedit"};
+constexpr std::array comingCommands = {"clean"};
 
 int usageError(std::ostream& err, const std::string& message)
 {
@@ -81,6 +85,37 @@ int runStartup(const Invocation& invocation, Streams streams)
                                       streams.err);
 }
 
+int runRegedit(const Invocation& invocation, Streams streams)
+{
+    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    if (!session)
+        return 1;
+    return platform::runRegeditCommand(session->machine(), invocation.arguments, streams.out, streams.err);
+}
+
+int runSnapshot(const Invocation& invocation, Streams streams)
+{
+    const snapshot::SnapshotTerminal terminal = snapshot::snapshotTerminalOfThisProcess();
+    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    if (!session)
+        return 1;
+    if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
+        streams.err << "kestrova: " << laidOut.error().describe() << "\n";
+        return 1;
+    }
+    return snapshot::runSnapshotCommand(session->services(), session->machine(), session->ui(), shell::AppDir,
+                                        invocation.arguments, streams.out, streams.err, terminal);
+}
+
+int runUndo(const Invocation& invocation, Streams streams)
+{
+    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    if (!session)
+        return 1;
+    return review::runUndoCommand(session->services(), session->machine(), invocation.arguments, streams.out,
+                                  streams.err);
+}
+
 bool displayAvailable()
 {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -101,6 +136,12 @@ int runCommand(const Invocation& invocation, Streams streams)
         return runSampleMachine(invocation, streams);
     if (invocation.command == "startup")
         return runStartup(invocation, streams);
+    if (invocation.command == "regedit")
+        return runRegedit(invocation, streams);
+    if (invocation.command == "snapshot")
+        return runSnapshot(invocation, streams);
+    if (invocation.command == "undo")
+        return runUndo(invocation, streams);
     for (const std::string_view coming : comingCommands)
         if (invocation.command == coming)
             return usageError(streams.err, invocation.command + ": not available yet");

@@ -1,5 +1,7 @@
 #include "cli/HeadlessSession.h"
 
+#include "platform/regedit/RegeditProgram.h"
+
 #include <ostream>
 
 namespace kestrova::cli {
@@ -11,6 +13,13 @@ HeadlessSession::HeadlessSession(OpenedMachine opened, Streams streams, Terminal
 {
     m_services.folders.LoadSystemDir();
     m_services.version.GetOsVersion();
+    // The registry editor's questions are implied by the command that runs it; its messages
+    // are printed.
+    platform::registerRegedit(machine(), {
+        .confirm = [](std::string_view) { return true; },
+        .inform = [this](std::string_view message) { m_ui.ask(message, system::Buttons::Ok); },
+        .osVersion = [this] { return m_services.version.OsVersion; },
+    });
 }
 
 std::unique_ptr<HeadlessSession> HeadlessSession::open(const std::optional<std::string>& machineFolder,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -52,7 +53,7 @@ TEST(CommandLine, WrongUsageExitsWithStatusTwoAndOneLine)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"--machine"}, {"--machine="}, {"--frobnicate"}, {"frobnicate"}, {"sample-machine"},
-        {"sample-machine", "a", "b"}, {"clean"}, {"snapshot", "start"},
+        {"sample-machine", "a", "b"}, {"clean"},
     };
     for (const auto& words : cases) {
         const Outcome outcome = runWords(words);
@@ -89,5 +90,49 @@ TEST(CommandLine, StartupListsTheEntriesOfTheSampleMachine)
     const Outcome missing = runWords({"--machine", (folder / "nowhere").string(), "startup", "list"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no such machine folder"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(CommandLine, RegeditExportsAndImportsBackWhatWasRemoved)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("kestrova-cli-reg-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(runWords({"sample-machine", folder.string()}).status, 0);
+    const std::string machine = folder.string();
+    const std::string exported = (folder / "run.reg").string();
+    const std::string runKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+    const Outcome exportRun = runWords({"--machine", machine, "regedit", "/E", exported, runKey});
+    ASSERT_EQ(exportRun.status, 0) << exportRun.err;
+    ASSERT_EQ(runWords({"--machine", machine, "startup", "delete", "HKCU\\Run", "SampleNotes"}).status, 0);
+    EXPECT_EQ(runWords({"--machine", machine, "startup", "list"}).out.find("SampleNotes"), std::string::npos);
+
+    const Outcome importRun = runWords({"--machine", machine, "regedit", "/S", exported});
+    ASSERT_EQ(importRun.status, 0) << importRun.err;
+    EXPECT_NE(runWords({"--machine", machine, "startup", "list"}).out.find("SampleNotes\tREG_SZ"), std::string::npos);
+
+    const Outcome missing = runWords({"--machine", machine, "regedit", "/E", exported, "HKEY_CURRENT_USER\\Nowhere"});
+    EXPECT_EQ(missing.status, 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(CommandLine, SnapshotReportsTheFilesChangedBetweenTwoRuns)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("kestrova-cli-snap-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(runWords({"sample-machine", folder.string()}).status, 0);
+    const std::string machine = folder.string();
+    const auto windows = folder / "drive_c" / "windows";
+
+    const Outcome baseline = runWords({"--machine", machine, "snapshot", "start", "--scope", "windows"});
+    ASSERT_EQ(baseline.status, 0) << baseline.err;
+    std::ofstream(windows / "system32" / "installed.dll") << "new";
+    std::filesystem::remove(windows / "system32" / "samplebare.dll");
+
+    const Outcome report = runWords({"--machine", machine, "snapshot", "finish"});
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("installed.dll"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("samplebare.dll"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("samplelive.dll"), std::string::npos) << report.out;
     std::filesystem::remove_all(folder);
 }
