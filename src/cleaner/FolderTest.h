@@ -1,0 +1,17 @@
+// Whether a name is found as written or in one of a scan's search folders.
+#pragma once
+
+#include "system/FileServices.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::cleaner {
+
+// The candidates are the name itself and, unless it is an absolute path, each folder followed
+// by a backslash and the name. A folder never counts: FileExists only finds readable files.
+bool foundInFolders(std::string_view name, const std::vector<std::string>& folders,
+                    const system::FileServices& files);
+
+} // namespace kestrova::cleaner
