@@ -1,0 +1,138 @@
+#include "cleaner/ExceptionList.h"
+
+#include "platform/machine/AtomicFile.h"
+#include "platform/machine/ProfileFile.h"
+#include "platform/machine/ProfileText.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace kestrova::cleaner {
+
+namespace fs = std::filesystem;
+using platform::Error;
+using platform::Status;
+
+namespace {
+
+constexpr std::string_view ProtectedKeysSection = "ProtectedKeys";
+
+// Values are read through a buffer of 255 characters, as every INI read of the program is.
+constexpr std::size_t iniBufferCharacters = 255;
+
+std::string_view withoutBlanks(std::string_view name)
+{
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+std::string joined(std::string_view folder, std::string_view name)
+{
+    return std::string(folder) + "\\" + std::string(name);
+}
+
+} // namespace
+
+std::string_view sectionName(ExceptionSection section)
+{
+    switch (section) {
+    case ExceptionSection::ClassKey: return "ClassKey";
+    case ExceptionSection::Extension: return "Extension";
+    case ExceptionSection::TypeLib: return "TypeLib";
+    case ExceptionSection::AppPaths: return "App Paths";
+    case ExceptionSection::BadFiles: return "BadFiles";
+    }
+    return {};
+}
+
+ExceptionList::ExceptionList(const platform::PathResolver& paths, std::string_view appDir)
+    : m_paths(paths), m_appDir(appDir), m_path(joined(appDir, ExceptionListFileName))
+{
+}
+
+std::optional<fs::path> ExceptionList::hostPath(std::string_view windowsPath) const
+{
+    // Resolved at every use: the folders on the way may be created or renamed between calls.
+    return m_paths.toHostPath(windowsPath);
+}
+
+bool ExceptionList::exists() const
+{
+    const auto host = hostPath(m_path);
+    std::error_code error;
+    return host && fs::symlink_status(*host, error).type() != fs::file_type::not_found;
+}
+
+Status ExceptionList::createFromSeed() const
+{
+    // Any entry at the list's path counts, even one that cannot be read: copying the seed over
+    // it would lose the user's exceptions.
+    if (exists())
+        return Status::success();
+    const std::string seedPath = joined(m_appDir, ExceptionListSeedFileName);
+    const auto seed = hostPath(seedPath);
+    std::error_code error;
+    if (!seed || !fs::is_regular_file(*seed, error))
+        return Status::success(); // the first write of the seeding creates the list
+    std::ifstream in(*seed, std::ios::binary);
+    if (!in)
+        return Error{"cannot open the exception list's seed", seedPath};
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return Error{"cannot read the exception list's seed", seedPath};
+    const auto target = hostPath(m_path);
+    if (!target)
+        return Error{"the machine has no drive for the exception list", m_path};
+    if (Status written = platform::writeFileAtomically(*target, bytes); !written)
+        return Error{"cannot create the exception list: " + written.error().message, m_path};
+    return Status::success();
+}
+
+std::string ExceptionList::read(std::string_view section, std::string_view key) const
+{
+    const std::string_view name = withoutBlanks(key);
+    const auto host = hostPath(m_path);
+    // An empty name is no key at all; the file has no entry for it.
+    if (name.empty() || !host)
+        return {};
+    return platform::readProfileString(*host, section, name, iniBufferCharacters);
+}
+
+Status ExceptionList::write(std::string_view section, std::string_view key, std::string_view value) const
+{
+    if (Status valid = platform::checkProfileEntry(section, key, value); !valid)
+        return Error{valid.error().message, m_path};
+    const auto host = hostPath(m_path);
+    if (!host)
+        return Error{"the machine has no drive for the exception list", m_path};
+    if (Status written = platform::writeProfileString(*host, section, key, value); !written)
+        return Error{"cannot write the exception list: " + written.error().message, m_path};
+    return Status::success();
+}
+
+bool ExceptionList::excepts(ExceptionSection section, std::string_view name) const
+{
+    return !value(section, name).empty();
+}
+
+std::string ExceptionList::value(ExceptionSection section, std::string_view name) const
+{
+    return read(sectionName(section), name);
+}
+
+Status ExceptionList::add(ExceptionSection section, std::string_view name) const
+{
+    return write(sectionName(section), name, ExceptedValue);
+}
+
+std::string ExceptionList::protectedBy(std::string_view name) const { return read(ProtectedKeysSection, name); }
+
+Status ExceptionList::protect(std::string_view name, std::string_view vendor) const
+{
+    return write(ProtectedKeysSection, name, vendor);
+}
+
+} // namespace kestrova::cleaner

@@ -1,0 +1,68 @@
+// The exception list file AppDir\Badfile.sfc: the registry keys that no scan may read or remove
+// and the files that the registration pass must not register, one INI section per kind. The file
+// is read afresh at every lookup, so an entry added during a run counts for every later lookup.
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/machine/PathResolver.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova::cleaner {
+
+// The sections whose entries except a key or a file from the scans.
+enum class ExceptionSection { ClassKey, Extension, TypeLib, AppPaths, BadFiles };
+
+// The section's name in the file: "ClassKey", "Extension", "TypeLib", "App Paths", "BadFiles".
+std::string_view sectionName(ExceptionSection section);
+
+inline constexpr std::string_view ExceptionListFileName = "Badfile.sfc";
+// The text the installation places in the program's folder; a new list starts as a copy of it.
+inline constexpr std::string_view ExceptionListSeedFileName = "Readme.txt";
+// Every entry the program writes has this value; any non-empty value excepts just as well.
+inline constexpr std::string_view ExceptedValue = "1";
+
+class ExceptionList {
+public:
+    // appDir: the program's folder as a Windows path, without a trailing backslash.
+    ExceptionList(const platform::PathResolver& paths, std::string_view appDir);
+
+    // AppDir\Badfile.sfc.
+    const std::string& path() const { return m_path; }
+    // Whether anything (even an unreadable file) stands at the list's path.
+    bool exists() const;
+
+    // Copies AppDir\Readme.txt to the list when the list does not exist and the seed does; does
+    // nothing otherwise. An existing list is never replaced.
+    platform::Status createFromSeed() const;
+
+    // Whether the key or file name is excepted: the section holds it (names compared without
+    // regard to case, surrounding blanks ignored) with a non-empty value of any kind. A missing
+    // or unreadable file excepts nothing.
+    bool excepts(ExceptionSection section, std::string_view name) const;
+    // The entry's value as read (at most 254 characters), "" when it is missing.
+    std::string value(ExceptionSection section, std::string_view name) const;
+    // Writes the entry with the value "1". A name that the file cannot hold as one key (empty,
+    // or with "=", "[", "]", a line break, a NUL or a leading ";") is refused with a message;
+    // so is a list that cannot be read or written, which is then left as it was.
+    platform::Status add(ExceptionSection section, std::string_view name) const;
+
+    // The vendor on whose behalf the extension or class key was excepted ("Zone Alarm",
+    // "Norton"), "" when none.
+    std::string protectedBy(std::string_view name) const;
+    platform::Status protect(std::string_view name, std::string_view vendor) const;
+
+private:
+    std::optional<std::filesystem::path> hostPath(std::string_view windowsPath) const;
+    std::string read(std::string_view section, std::string_view key) const;
+    platform::Status write(std::string_view section, std::string_view key, std::string_view value) const;
+
+    const platform::PathResolver& m_paths;
+    std::string m_appDir;
+    std::string m_path;
+};
+
+} // namespace kestrova::cleaner
