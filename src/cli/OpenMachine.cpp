@@ -19,7 +19,7 @@ platform::Result<OpenedMachine> openMachine(const std::optional<std::string>& co
                 return created.error();
         }
         notices << "No machine given and no Wine prefix found: using the sample machine in "
-                << choice.folder.string() << "\n";
+                << choice.folder.string() << std::endl; // shown before the windows take over
     }
     auto machine = platform::Machine::open(choice.folder);
     if (!machine)
