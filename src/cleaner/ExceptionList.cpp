@@ -1,8 +1,11 @@
 #include "cleaner/ExceptionList.h"
 
+#include "cleaner/Blanks.h"
+
 #include "platform/machine/AtomicFile.h"
 #include "platform/machine/ProfileFile.h"
 #include "platform/machine/ProfileText.h"
+#include "platform/TextEncoding.h"
 
 #include <fstream>
 #include <iterator>
@@ -21,17 +24,14 @@ constexpr std::string_view ProtectedKeysSection = "ProtectedKeys";
 // Values are read through a buffer of 255 characters, as every INI read of the program is.
 constexpr std::size_t iniBufferCharacters = 255;
 
-std::string_view withoutBlanks(std::string_view name)
-{
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
-
 std::string joined(std::string_view folder, std::string_view name)
 {
     return std::string(folder) + "\\" + std::string(name);
+}
+
+std::string heldWriteKey(std::string_view section, std::string_view key)
+{
+    return platform::toUtf8(platform::foldCase(platform::toUtf16(std::string(section) + "\n" + std::string(key))));
 }
 
 } // namespace
@@ -70,7 +70,7 @@ Status ExceptionList::createFromSeed() const
 {
     // Any entry at the list's path counts, even one that cannot be read: copying the seed over
     // it would lose the user's exceptions.
-    if (exists())
+    if (exists() || m_heldWrites)
         return Status::success();
     const std::string seedPath = joined(m_appDir, ExceptionListSeedFileName);
     const auto seed = hostPath(seedPath);
@@ -94,9 +94,16 @@ Status ExceptionList::createFromSeed() const
 std::string ExceptionList::read(std::string_view section, std::string_view key) const
 {
     const std::string_view name = withoutBlanks(key);
-    const auto host = hostPath(m_path);
     // An empty name is no key at all; the file has no entry for it.
-    if (name.empty() || !host)
+    if (name.empty())
+        return {};
+    if (m_heldWrites) {
+        const auto held = m_heldWrites->entries.find(heldWriteKey(section, name));
+        if (held != m_heldWrites->entries.end())
+            return held->second;
+    }
+    const auto host = hostPath(readPath());
+    if (!host)
         return {};
     return platform::readProfileString(*host, section, name, iniBufferCharacters);
 }
@@ -105,12 +112,23 @@ Status ExceptionList::write(std::string_view section, std::string_view key, std:
 {
     if (Status valid = platform::checkProfileEntry(section, key, value); !valid)
         return Error{valid.error().message, m_path};
+    if (m_heldWrites) {
+        m_heldWrites->entries[heldWriteKey(section, withoutBlanks(key))] = std::string(value);
+        return Status::success();
+    }
     const auto host = hostPath(m_path);
     if (!host)
         return Error{"the machine has no drive for the exception list", m_path};
     if (Status written = platform::writeProfileString(*host, section, key, value); !written)
         return Error{"cannot write the exception list: " + written.error().message, m_path};
     return Status::success();
+}
+
+std::string ExceptionList::readPath() const
+{
+    if (m_heldWrites && !exists())
+        return joined(m_appDir, ExceptionListSeedFileName);
+    return m_path;
 }
 
 bool ExceptionList::excepts(ExceptionSection section, std::string_view name) const

@@ -7,6 +7,7 @@
 #include "platform/machine/PathResolver.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ class ExceptionList {
 public:
     // appDir: the program's folder as a Windows path, without a trailing backslash.
     ExceptionList(const platform::PathResolver& paths, std::string_view appDir);
+
+    // From now on nothing is written to the file: entries added are held by this object and
+    // count for its later lookups, and a missing list reads as its seed would have been copied.
+    // A preview of a cleaning run sees every exception the run would write, and the file stays
+    // as it was.
+    void holdWritesInMemory() { m_heldWrites.emplace(); }
 
     // AppDir\Badfile.sfc.
     const std::string& path() const { return m_path; }
@@ -59,10 +66,19 @@ private:
     std::optional<std::filesystem::path> hostPath(std::string_view windowsPath) const;
     std::string read(std::string_view section, std::string_view key) const;
     platform::Status write(std::string_view section, std::string_view key, std::string_view value) const;
+    // The file the entries are read from: the list, or while writes are held and the list is
+    // missing, its seed.
+    std::string readPath() const;
+
+    struct HeldWrites {
+        // "section\nkey" in folded case -> value
+        std::map<std::string, std::string> entries;
+    };
 
     const platform::PathResolver& m_paths;
     std::string m_appDir;
     std::string m_path;
+    mutable std::optional<HeldWrites> m_heldWrites;
 };
 
 } // namespace kestrova::cleaner

@@ -24,6 +24,9 @@ constexpr std::string_view ClassesKey = "CLSID\\";
 constexpr std::string_view DefaultValue;
 constexpr std::string_view Vendor = "Norton";
 
+// Without a person to ask, the vendor's keys are kept (Yes) unless removal was asked for.
+constexpr system::UnattendedAnswers KeepVendorKeys{Answer::Yes, Answer::No};
+
 constexpr std::string_view KeysKept = "Norton Registry Keys will not be read.";
 constexpr std::string_view KeysDeleted = "Kestrova will delete these Keys when it looks for File Errors in the Registry.";
 
@@ -125,7 +128,7 @@ private:
         if (!exists(system::ClassesRoot, marker, DefaultValue) ||
             value(system::ClassesRoot, marker, DefaultValue) == Norton2002MarkerText)
             return {};
-        if (m_ui.ask(question("Norton 2002", "not to read"), Buttons::YesNo) != Answer::Yes)
+        if (m_ui.decide(question("Norton 2002", "not to read"), Buttons::YesNo, KeepVendorKeys) != Answer::Yes)
             return {};
         if (Status status = protectAll(Norton2002Set); !status)
             return status;
@@ -140,7 +143,7 @@ private:
         if (!exists(system::ClassesRoot, marker, DefaultValue) ||
             value(system::ClassesRoot, marker, AntiVirusMarkerValue) == AntiVirusMarkerText)
             return {};
-        if (m_ui.ask(question("Norton AntiVirus 2000", "not to read"), Buttons::YesNo) != Answer::Yes) {
+        if (m_ui.decide(question("Norton AntiVirus 2000", "not to read"), Buttons::YesNo, KeepVendorKeys) != Answer::Yes) {
             m_ui.ask(KeysDeleted, Buttons::Ok);
             return {};
         }
@@ -180,7 +183,7 @@ private:
         if (found == SystemWorksMarkerKeys.end() ||
             value(system::ClassesRoot, *found, MakerValue) == SystemWorksMarkerText)
             return {};
-        if (m_ui.ask(question("Norton System Works", "to fix"), Buttons::YesNo) != Answer::Yes) {
+        if (m_ui.decide(question("Norton System Works", "to fix"), Buttons::YesNo, KeepVendorKeys) != Answer::Yes) {
             m_ui.ask(KeysDeleted, Buttons::Ok);
             return setClassValue(*found, MakerValue, SystemWorksMarkerText);
         }

@@ -21,12 +21,28 @@ void TerminalUserInterface::Yield()
         throw system::ProgramEndRequested();
 }
 
-Answer TerminalUserInterface::ask(std::string_view text, Buttons buttons)
+void TerminalUserInterface::print(std::string_view text)
 {
     // A carriage return breaks the line in a message box; on a terminal it is a new line.
     for (const char c : text)
         m_out << (c == '\r' ? '\n' : c);
     m_out << '\n';
+}
+
+Answer TerminalUserInterface::decide(std::string_view text, Buttons buttons, system::UnattendedAnswers unattended)
+{
+    print(text);
+    switch (m_answers) {
+    case Answers::Interactive: return askOnTerminal(buttons);
+    case Answers::RemoveUncertain: return unattended.removing;
+    case Answers::KeepEverything: break;
+    }
+    return unattended.keeping;
+}
+
+Answer TerminalUserInterface::ask(std::string_view text, Buttons buttons)
+{
+    print(text);
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     switch (m_answers) {

@@ -18,11 +18,14 @@ public:
 
     void Yield() override;
     system::Answer ask(std::string_view text, system::Buttons buttons) override;
+    system::Answer decide(std::string_view text, system::Buttons buttons,
+                          system::UnattendedAnswers unattended) override;
     void requestEnd() override { m_endRequested = true; }
 
     bool endRequested() const { return m_endRequested; }
 
 private:
+    void print(std::string_view text);
     system::Answer askOnTerminal(system::Buttons buttons);
 
     std::istream& m_in;

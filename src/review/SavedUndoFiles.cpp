@@ -2,7 +2,7 @@
 
 #include "platform/TextEncoding.h"
 #include "review/DateText.h"
-#include "review/KeysFolder.h"
+#include "system/KeysFolder.h"
 #include "review/SystemPrograms.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ void SavedUndoFiles::activate()
 {
     m_List1.clear();
     m_List2.clear();
-    const std::string keys = keysFolder(m_context.AppDir);
+    const std::string keys = system::keysFolder(m_context.AppDir);
     const auto files = m_context.services.files.FolderExists(keys) ? listSavedUndoFiles(m_context.paths, keys)
                                                                    : std::vector<SavedUndoFile>{};
     if (files.empty()) {
@@ -81,7 +81,7 @@ std::string SavedUndoFiles::keysFile(const std::string& name) const
 {
     // The short form of the folder that the platform would give is the folder itself here: no
     // short names are made. The command line quotes a path with blanks instead.
-    return keysFolder(m_context.AppDir) + "\\" + name;
+    return system::keysFolder(m_context.AppDir) + "\\" + name;
 }
 
 bool SavedUndoFiles::systemProgramFound(std::string_view program)

@@ -19,17 +19,17 @@ std::string lowerAppDir(const ReviewContext& context)
 }
 
 // Files the undo file into the Keys folder; says so first, and tells when it failed.
-bool fileUndoCopy(const ReviewContext& context, TimeOfDay now)
+bool fileUndoCopy(const ReviewContext& context, system::TimeOfDay now)
 {
-    const std::string keys = keysFolder(context.AppDir);
+    const std::string keys = system::keysFolder(context.AppDir);
     // The name is chosen before the message shows it, so the copy carries exactly the name
     // shown however long the user takes to answer.
-    const std::string name = freeSavedUndoName(context.paths, keys, now);
+    const std::string name = system::freeSavedUndoName(context.paths, keys, now);
     const std::string shownPath = lowerAppDir(context) + "\\keys\\" + name;
     // OK and Cancel both go on: the message only tells where the copy goes.
     context.ui.ask("The current Kvundo.reg file will be saved as " + shownPath + ".", Buttons::OkCancel);
     const platform::Status filed =
-        fileIntoKeysFolder(context.paths, system::undoFilePath(context.services.folders), keys, name);
+        system::fileIntoKeysFolder(context.paths, system::undoFilePath(context.services.folders), keys, name);
     context.ui.Yield();
     if (!filed)
         context.ui.ask("The current Kvundo.reg file could not be saved as " + shownPath + ".\r" +
@@ -40,7 +40,7 @@ bool fileUndoCopy(const ReviewContext& context, TimeOfDay now)
 
 } // namespace
 
-void viewChanges(const ReviewContext& context, bool& NoSave, TimeOfDay now)
+void viewChanges(const ReviewContext& context, bool& NoSave, system::TimeOfDay now)
 {
     const std::string undoFile = system::undoFilePath(context.services.folders);
     if (!context.services.files.FileExists(undoFile)) {

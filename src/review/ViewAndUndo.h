@@ -4,7 +4,7 @@
 // Both return once the program is started, without waiting for it.
 #pragma once
 
-#include "review/KeysFolder.h"
+#include "system/KeysFolder.h"
 #include "review/ReviewContext.h"
 
 namespace kestrova::review {
@@ -13,7 +13,7 @@ namespace kestrova::review {
 // The first view files a copy under a free name of the time `now`, shown before it is used,
 // and sets the flag; a copy that could not be made is reported and leaves the flag clear, so
 // that the next view (or cleaning run) files the undo file before it is replaced.
-void viewChanges(const ReviewContext& context, bool& NoSave, TimeOfDay now);
+void viewChanges(const ReviewContext& context, bool& NoSave, system::TimeOfDay now);
 
 // Asks, naming the undo file's date, before the registry editor starts on it.
 void undoChanges(const ReviewContext& context);

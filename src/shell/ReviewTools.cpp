@@ -14,7 +14,7 @@ review::ReviewContext reviewContext(ShellApplication& app)
 
 void viewRegistryChanges(ShellApplication& app)
 {
-    review::viewChanges(reviewContext(app), app.mainWindowState().NoSave, review::timeOfDayNow());
+    review::viewChanges(reviewContext(app), app.mainWindowState().NoSave, system::timeOfDayNow());
 }
 
 void undoRegistryChanges(ShellApplication& app)

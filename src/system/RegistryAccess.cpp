@@ -49,6 +49,22 @@ bool RegistryAccess::RegKeyExists(std::int32_t root, std::string_view keyPath, s
     return RegFound;
 }
 
+bool RegistryAccess::hasKey(std::int32_t root, std::string_view keyPath)
+{
+    const auto rootKey = rootHandle(root);
+    return rootKey && OpenKey(m_registry, *rootKey, keyPath, KEY_SIX_RIGHTS).ok();
+}
+
+bool RegistryAccess::hasValue(std::int32_t root, std::string_view keyPath, std::string_view valueName)
+{
+    const auto rootKey = rootHandle(root);
+    if (!rootKey)
+        return false;
+    OpenKey key(m_registry, *rootKey, keyPath, KEY_SIX_RIGHTS);
+    RegValueData value;
+    return key.ok() && m_registry.queryValue(key.handle(), valueName, value) == ERROR_SUCCESS;
+}
+
 void RegistryAccess::clearTypeFlags()
 {
     RegIsString = RegIsExpand = RegIsDword = RegIsBinary = RegIsMulti = false;

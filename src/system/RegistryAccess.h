@@ -36,6 +36,10 @@ public:
     // Whether the key (and, with a name, the value) exists. With an empty key path it tests
     // ScanKey + ScanSubPath and sets valueName to ScanValueName. Sets RegFound likewise.
     bool RegKeyExists(std::int32_t root, std::string_view keyPath, std::string& valueName);
+    // Whether the key, and the value when one is named ("" is the default value), exist; leaves
+    // the shared results alone.
+    bool hasKey(std::int32_t root, std::string_view keyPath);
+    bool hasValue(std::int32_t root, std::string_view keyPath, std::string_view valueName);
     // The value as text (numbers as decimal text); "" when the key or value is missing. Sets
     // RegValue and the type flags.
     std::string GetRegValue(std::string_view keyPath, std::string_view valueName, std::int32_t root);

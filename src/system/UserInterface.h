@@ -13,6 +13,13 @@ inline constexpr std::string_view AppTitle = "NT Kestrova";
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
+// The answers a question about registry entries takes when nobody is there to answer it: one
+// that keeps every entry and writes nothing it need not, and one that removes what is uncertain.
+struct UnattendedAnswers {
+    Answer keeping;
+    Answer removing;
+};
+
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -21,6 +28,12 @@ public:
     virtual void Yield() = 0;
     // A message box titled AppTitle; a carriage return in the text breaks the line.
     virtual Answer ask(std::string_view text, Buttons buttons) = 0;
+    // A question whose answer decides whether registry entries are kept or removed. A person is
+    // asked as by ask(); a run without one takes one of the unattended answers.
+    virtual Answer decide(std::string_view text, Buttons buttons, UnattendedAnswers /*unattended*/)
+    {
+        return ask(text, buttons);
+    }
     // Asks the program to end: nothing more is done once the current handler has unwound, and
     // every change made so far is saved by the guard.
     virtual void requestEnd() = 0;

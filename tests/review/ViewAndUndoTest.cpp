@@ -7,7 +7,7 @@
 
 using namespace kestrova;
 using namespace kestrova::testing;
-using review::TimeOfDay;
+using system::TimeOfDay;
 using system::Answer;
 using system::Buttons;
 

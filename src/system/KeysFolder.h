@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrova::review {
+namespace kestrova::system {
 
 struct TimeOfDay {
     int hour = 0; // 0 to 23
@@ -36,4 +36,4 @@ std::string freeSavedUndoName(const platform::PathResolver& paths, std::string_v
 platform::Status fileIntoKeysFolder(const platform::PathResolver& paths, std::string_view file,
                                     std::string_view keysFolder, std::string_view name);
 
-} // namespace kestrova::review
+} // namespace kestrova::system

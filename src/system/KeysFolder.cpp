@@ -1,4 +1,4 @@
-#include "review/KeysFolder.h"
+#include "system/KeysFolder.h"
 
 #include "platform/machine/AtomicFile.h"
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <system_error>
 
-namespace kestrova::review {
+namespace kestrova::system {
 
 namespace fs = std::filesystem;
 using platform::Error;
@@ -64,4 +64,4 @@ Status fileIntoKeysFolder(const platform::PathResolver& paths, std::string_view 
     return platform::writeFileAtomically(*folder / std::string(name), bytes.str());
 }
 
-} // namespace kestrova::review
+} // namespace kestrova::system

@@ -1,0 +1,39 @@
+// What every phase of a cleaning run works with: the machine's services and the scan state, the
+// exception list, the file reference checks, the removals, the view and the run's options.
+#pragma once
+
+#include "cleaner/CleanerView.h"
+#include "cleaner/CleaningOptions.h"
+#include "cleaner/ExceptionList.h"
+#include "cleaner/FileReferenceCheck.h"
+#include "cleaner/RegistryRemoval.h"
+#include "platform/Machine.h"
+#include "system/SystemServices.h"
+#include "system/UserInterface.h"
+
+#include <string>
+#include <string_view>
+
+namespace kestrova::cleaner {
+
+struct CleaningContext {
+    system::SystemServices& services;
+    platform::Machine& machine;
+    const ExceptionList& exceptions;
+    const FileReferenceCheck& references;
+    RegistryRemoval& removal;
+    CleanerView& view;
+    system::UserInterface& ui;
+    const CleaningOptions& options;
+    std::string AppDir; // the program's folder, a Windows path without a closing backslash
+
+    system::RegistryAccess& registry() { return services.registry; }
+    system::ScanState& scan() { return services.scan; }
+    const system::Folders& folders() { return services.folders; }
+
+    // Label2 while a key is examined: "Scanning Registry Key: ", a carriage return, the root's
+    // label ("HKEY_CLASSES_ROOT\ " with a blank after the backslash) and the key path.
+    void showScanning(system::RegRoot root, std::string_view keyPath);
+};
+
+} // namespace kestrova::cleaner

@@ -1,0 +1,15 @@
+// The phases of a cleaning run, in the order they run.
+#pragma once
+
+#include "cleaner/CleaningPhase.h"
+
+#include <memory>
+#include <vector>
+
+namespace kestrova::cleaner {
+
+// File types, class keys, application paths, system file lists, component registration,
+// interfaces, type libraries.
+std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases();
+
+} // namespace kestrova::cleaner

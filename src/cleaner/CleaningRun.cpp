@@ -1,0 +1,191 @@
+#include "cleaner/CleaningRun.h"
+
+#include "cleaner/CleaningContext.h"
+#include "cleaner/CleaningPhases.h"
+#include "cleaner/ExceptionList.h"
+#include "cleaner/ExceptionSeed.h"
+#include "cleaner/FileReferenceCheck.h"
+#include "cleaner/RegistryRemoval.h"
+#include "cleaner/VendorKeyRules.h"
+#include "platform/TextEncoding.h"
+#include "system/KeysFolder.h"
+#include "system/UndoFile.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace kestrova::cleaner {
+
+namespace {
+
+using system::Answer;
+using system::Buttons;
+
+constexpr std::string_view PlainQuestion = "Do you want to clean the Registry?";
+constexpr std::string_view ShellClassInfo = ".ShellClassInfo";
+
+std::string notCleaned(std::string_view what, const platform::Error& error)
+{
+    return std::string(what) + ": " + error.describe() + "\rThe Registry was not cleaned.";
+}
+
+} // namespace
+
+std::string cleanedText(std::string_view SystemDir)
+{
+    const std::string undo = std::string(SystemDir) + "\\KvUndo.reg";
+    return "The Registry has been cleaned and the file " + undo +
+           " has been created. To undo the changes, click on Undo Changes made in Registry or double click on the "
+           "file " +
+           undo;
+}
+
+CleaningRun::CleaningRun(system::SystemServices& services, platform::Machine& machine, CleanerView& view,
+                         system::UserInterface& ui, system::Clock& clock, CleaningOptions options, std::string AppDir)
+    : m_services(services), m_machine(machine), m_view(view), m_ui(ui), m_clock(clock), m_options(options),
+      m_AppDir(std::move(AppDir)), m_phases(cleaningPhases())
+{
+}
+
+CleaningOutcome CleaningRun::run(MainWindowFlags flags, bool askFirst)
+{
+    if (!prologue(flags, askFirst))
+        return CleaningOutcome::Cancelled;
+
+    ExceptionList exceptions(m_machine.paths(), m_AppDir);
+    if (m_options.dryRun)
+        exceptions.holdWritesInMemory();
+    const bool mayScan = prepareExceptions(exceptions);
+
+    m_view.setShowMe(true);
+    bool scansAllowed = mayScan;
+    if (mayScan) {
+        if (platform::Status applied = ApplyVendorKeyRules(exceptions, m_services.registry, m_services.scan, m_ui);
+            !applied) {
+            m_ui.ask(notCleaned("The exception list could not be written", applied.error()), Buttons::Ok);
+            scansAllowed = false;
+        }
+    }
+
+    if (!m_options.Check1)
+        m_view.showMonthlyAdvice(true);
+    m_view.setBusy(true);
+    flags.FileIsOpen = false;
+
+    if (scansAllowed) {
+        system::UndoFile undo(m_services, m_machine, m_ui, flags.FileIsOpen);
+        RegistryRemoval removal(m_services.registry, undo, m_view, m_ui, m_options.dryRun);
+        const FileReferenceCheck references(m_services.files, m_services.folders, m_services.drives);
+        CleaningContext context{m_services, m_machine, exceptions, references, removal, m_view, m_ui, m_options,
+                                m_AppDir};
+        runPhases(context);
+    }
+
+    m_services.scan.InTypeLibScan = false;
+    m_view.setHourglass(false);
+    summary(flags.FileIsOpen);
+    m_view.setBusy(false);
+    repairShellFolders();
+    pause(3);
+    m_view.setShowMe(false);
+    return CleaningOutcome::Finished;
+}
+
+bool CleaningRun::prologue(MainWindowFlags flags, bool askFirst)
+{
+    m_services.folders.LoadWindowsDir();
+    m_services.folders.LoadSystemDir();
+    flags.FileIsOpen = false;
+    const bool undoExists = m_services.files.FileExists(system::undoFilePath(m_services.folders));
+    if (!undoExists || flags.NoSave) {
+        // An undo file already filed stays where it is; the first removal starts it afresh.
+        if (askFirst && m_ui.ask(PlainQuestion, Buttons::OkCancel) != Answer::Ok)
+            return false;
+    } else if (!fileUndoInKeysFolder(askFirst)) {
+        return false;
+    }
+    flags.NoSave = false;
+    return true;
+}
+
+bool CleaningRun::fileUndoInKeysFolder(bool askFirst)
+{
+    const platform::PathResolver& paths = m_machine.paths();
+    const std::string keys = system::keysFolder(m_AppDir);
+    const auto now = system::timeOfDay(static_cast<std::time_t>(m_clock.now()));
+    const std::string name = system::freeSavedUndoName(paths, keys, now);
+    const std::string question = "If you want to clean the Registry again the current Kvundo.reg file will be saved as " +
+                                 platform::asciiLower(m_AppDir) + "\\keys\\" + name + ". Continue?";
+    if (askFirst && m_ui.ask(question, Buttons::OkCancel) != Answer::Ok)
+        return false;
+    if (m_options.dryRun)
+        return true;
+    const std::string undoPath = system::undoFilePath(m_services.folders);
+    if (platform::Status filed = system::fileIntoKeysFolder(paths, undoPath, keys, name); !filed) {
+        // The first removal would overwrite the only copy of the earlier changes.
+        m_ui.ask(notCleaned("The file " + undoPath + " could not be saved as " + keys + "\\" + name, filed.error()),
+                 Buttons::Ok);
+        return false;
+    }
+    m_ui.Yield();
+    if (const auto host = paths.toHostPath(undoPath)) {
+        std::error_code ignored;
+        std::filesystem::remove(*host, ignored);
+    }
+    pause(1);
+    return true;
+}
+
+bool CleaningRun::prepareExceptions(const ExceptionList& list)
+{
+    platform::Status seeded = list.createFromSeed();
+    if (seeded)
+        seeded = SeedExceptionList(list);
+    if (seeded)
+        return true;
+    // Without its built-in entries the class key scan would remove keys the system needs.
+    m_ui.ask(notCleaned("The exception list could not be written", seeded.error()), Buttons::Ok);
+    return false;
+}
+
+void CleaningRun::runPhases(CleaningContext& context)
+{
+    try {
+        for (const auto& phase : m_phases)
+            phase->run(context);
+    } catch (const UndoFileFailed&) {
+        // The user has been told; what was removed so far is recorded.
+    }
+}
+
+void CleaningRun::summary(bool FileIsOpen)
+{
+    if (FileIsOpen) {
+        const std::string text = cleanedText(m_services.folders.SystemDir);
+        m_view.showProgress(text);
+        m_ui.ask(text + "\r\r" + std::string(RunAgainAdvice), Buttons::Ok);
+    } else {
+        m_view.showProgress(NothingFoundText);
+        m_ui.ask(NothingFoundText, Buttons::Ok);
+    }
+}
+
+void CleaningRun::repairShellFolders()
+{
+    if (m_options.dryRun)
+        return;
+    m_services.files.WriteIniString(m_services.folders.WindowsDir + "\\Fonts\\Desktop.ini", ShellClassInfo, "UICLSID",
+                                    "{BD84B380-8CA2-1069-AB1D-08000948F534}");
+    // The path stands as written, whatever drive holds Windows.
+    m_services.files.WriteIniString("C:\\Recycled\\Desktop.ini", ShellClassInfo, "CLSID",
+                                    "{645FF040-5081-101B-9F08-00AA002F954E}");
+}
+
+void CleaningRun::pause(int seconds)
+{
+    if (m_options.pauses)
+        m_services.processes.WaitSeconds(seconds);
+}
+
+} // namespace kestrova::cleaner

@@ -1,0 +1,71 @@
+// A cleaning run, from the click on "Find file errors in the Registry" to its summary: the
+// opening question and the filing of the previous undo file in the Keys folder, the exception
+// list and the vendor key rules, the phases in their order, the summary and the two shell folder
+// repairs. One run on the window thread, yielding throughout; closing the program during a run
+// unwinds it at the next yield (ProgramEndRequested), with every removal so far recorded in the
+// undo file.
+#pragma once
+
+#include "cleaner/CleanerView.h"
+#include "cleaner/CleaningOptions.h"
+#include "cleaner/CleaningPhase.h"
+#include "platform/Machine.h"
+#include "system/Clock.h"
+#include "system/SystemServices.h"
+#include "system/UserInterface.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova::cleaner {
+
+// The main window's flags that a run reads and sets.
+struct MainWindowFlags {
+    bool& FileIsOpen; // the undo file was started in this run
+    bool& NoSave;     // the current undo file has already been filed in the Keys folder
+};
+
+enum class CleaningOutcome {
+    Cancelled, // the user said no, or the previous undo file could not be filed: nothing changed
+    Finished,  // the run went through to its summary
+};
+
+// The texts of the summary.
+inline constexpr std::string_view NothingFoundText = "No file system errors found in the Registry";
+std::string cleanedText(std::string_view SystemDir);
+inline constexpr std::string_view RunAgainAdvice =
+    "You should click on Find File Errors in the Registry again to locate additional errors after you have "
+    "reviewed the KVundo file.";
+
+class CleaningRun {
+public:
+    CleaningRun(system::SystemServices& services, platform::Machine& machine, CleanerView& view,
+                system::UserInterface& ui, system::Clock& clock, CleaningOptions options, std::string AppDir);
+
+    // The phases to run instead of the standard ones (tests).
+    void usePhases(std::vector<std::unique_ptr<CleaningPhase>> phases) { m_phases = std::move(phases); }
+
+    // askFirst: the opening question is asked (the windows); otherwise the command implies it.
+    CleaningOutcome run(MainWindowFlags flags, bool askFirst);
+
+private:
+    bool prologue(MainWindowFlags flags, bool askFirst);
+    bool fileUndoInKeysFolder(bool askFirst);
+    bool prepareExceptions(const class ExceptionList& list);
+    void runPhases(struct CleaningContext& context);
+    void summary(bool FileIsOpen);
+    void repairShellFolders();
+    void pause(int seconds);
+
+    system::SystemServices& m_services;
+    platform::Machine& m_machine;
+    CleanerView& m_view;
+    system::UserInterface& m_ui;
+    system::Clock& m_clock;
+    CleaningOptions m_options;
+    std::string m_AppDir;
+    std::vector<std::unique_ptr<CleaningPhase>> m_phases;
+};
+
+} // namespace kestrova::cleaner

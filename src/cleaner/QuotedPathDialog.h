@@ -1,0 +1,26 @@
+// The protocol of the quoted-path dialog (Form8), which the class key and application path
+// phases open when a server or program value begins with a quotation mark: the user may repair
+// the value, or leave the key and, in the class key and type library phases, except it for good.
+#pragma once
+
+#include "cleaner/CleaningContext.h"
+
+#include <string_view>
+
+namespace kestrova::cleaner {
+
+// Command2's caption in the class key phase, and while the application path phase shows it.
+inline constexpr std::string_view AddToExceptionsCaption = "Add to exception list and continue. Do not verify this key";
+inline constexpr std::string_view DoNotVerifyCaption = "Do not verify this Key";
+
+// Shows `value` (from the default value of ScanKey & ScanSubPath under root) and waits for an
+// answer. An edited text is written back as the default value, keeping an expandable string's
+// type, after the old value is recorded in the undo file; an unchanged text writes nothing. The
+// value is then read again into RegValue. Returns true when the key is to be left: SkipKey was
+// set by Command2 (and is cleared again here), with the key's name written into the exception
+// list section of the running phase ("TypeLib" in the type library phase, "ClassKey" in the
+// class key phase, none otherwise).
+bool askAboutQuotedPath(CleaningContext& context, system::RegRoot root, std::string_view value,
+                        std::string_view command2Caption);
+
+} // namespace kestrova::cleaner
