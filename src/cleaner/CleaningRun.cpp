@@ -41,6 +41,12 @@ std::string cleanedText(std::string_view SystemDir)
            undo;
 }
 
+std::string previewText(int removedCount)
+{
+    return std::to_string(removedCount) + (removedCount == 1 ? " entry" : " entries") +
+           " would be removed from the Registry. Nothing was changed.";
+}
+
 CleaningRun::CleaningRun(system::SystemServices& services, platform::Machine& machine, CleanerView& view,
                          system::UserInterface& ui, system::Clock& clock, CleaningOptions options, std::string AppDir)
     : m_services(services), m_machine(machine), m_view(view), m_ui(ui), m_clock(clock), m_options(options),
@@ -73,18 +79,11 @@ CleaningOutcome CleaningRun::run(MainWindowFlags flags, bool askFirst)
     m_view.setBusy(true);
     flags.FileIsOpen = false;
 
-    if (scansAllowed) {
-        system::UndoFile undo(m_services, m_machine, m_ui, flags.FileIsOpen);
-        RegistryRemoval removal(m_services.registry, undo, m_view, m_ui, m_options.dryRun);
-        const FileReferenceCheck references(m_services.files, m_services.folders, m_services.drives);
-        CleaningContext context{m_services, m_machine, exceptions, references, removal, m_view, m_ui, m_options,
-                                m_AppDir};
-        runPhases(context);
-    }
+    const int removedCount = scansAllowed ? runPhases(flags.FileIsOpen, exceptions) : 0;
 
     m_services.scan.InTypeLibScan = false;
     m_view.setHourglass(false);
-    summary(flags.FileIsOpen);
+    summary(flags.FileIsOpen, removedCount);
     m_view.setBusy(false);
     repairShellFolders();
     pause(3);
@@ -149,19 +148,28 @@ bool CleaningRun::prepareExceptions(const ExceptionList& list)
     return false;
 }
 
-void CleaningRun::runPhases(CleaningContext& context)
+int CleaningRun::runPhases(bool& FileIsOpen, const ExceptionList& exceptions)
 {
+    system::UndoFile undo(m_services, m_machine, m_ui, FileIsOpen);
+    RegistryRemoval removal(m_services.registry, undo, m_view, m_ui, m_options.dryRun);
+    const FileReferenceCheck references(m_services.files, m_services.folders, m_services.drives);
+    CleaningContext context{m_services, m_machine, exceptions, references, removal, m_view, m_ui, m_options, m_AppDir};
     try {
         for (const auto& phase : m_phases)
             phase->run(context);
     } catch (const UndoFileFailed&) {
         // The user has been told; what was removed so far is recorded.
     }
+    return removal.removedCount();
 }
 
-void CleaningRun::summary(bool FileIsOpen)
+void CleaningRun::summary(bool FileIsOpen, int removedCount)
 {
-    if (FileIsOpen) {
+    if (m_options.dryRun && removedCount > 0) {
+        const std::string text = previewText(removedCount);
+        m_view.showProgress(text);
+        m_ui.ask(text, Buttons::Ok);
+    } else if (FileIsOpen) {
         const std::string text = cleanedText(m_services.folders.SystemDir);
         m_view.showProgress(text);
         m_ui.ask(text + "\r\r" + std::string(RunAgainAdvice), Buttons::Ok);

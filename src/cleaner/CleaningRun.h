@@ -34,6 +34,8 @@ enum class CleaningOutcome {
 // The texts of the summary.
 inline constexpr std::string_view NothingFoundText = "No file system errors found in the Registry";
 std::string cleanedText(std::string_view SystemDir);
+// A preview's summary when it found something.
+std::string previewText(int removedCount);
 inline constexpr std::string_view RunAgainAdvice =
     "You should click on Find File Errors in the Registry again to locate additional errors after you have "
     "reviewed the KVundo file.";
@@ -53,8 +55,9 @@ private:
     bool prologue(MainWindowFlags flags, bool askFirst);
     bool fileUndoInKeysFolder(bool askFirst);
     bool prepareExceptions(const class ExceptionList& list);
-    void runPhases(struct CleaningContext& context);
-    void summary(bool FileIsOpen);
+    // Returns how many entries were removed.
+    int runPhases(bool& FileIsOpen, const class ExceptionList& exceptions);
+    void summary(bool FileIsOpen, int removedCount);
     void repairShellFolders();
     void pause(int seconds);
 

@@ -30,6 +30,7 @@ bool RegistryRemoval::removeKey(RegRoot root, std::string_view keyPath)
     m_registry.DeleteRegKey(keyPath, root);
     if (m_registry.hasKey(root, keyPath))
         return false;
+    ++m_removedCount;
     m_view.entryRemoved(full, std::nullopt);
     return true;
 }
@@ -42,6 +43,7 @@ bool RegistryRemoval::removeValue(RegRoot root, std::string_view keyPath, std::s
     m_registry.DeleteRegValue(keyPath, valueName, root);
     if (m_registry.hasValue(root, keyPath, valueName))
         return false;
+    ++m_removedCount;
     m_view.entryRemoved(full, valueName);
     return true;
 }

@@ -42,6 +42,8 @@ public:
     void recordBeforeChange(system::RegRoot root, std::string_view keyPath, std::string_view valueName);
 
     bool dryRun() const { return m_dryRun; }
+    // How many keys and values were removed (or, in a preview, would have been).
+    int removedCount() const { return m_removedCount; }
 
 private:
     // Tells the user, and stops the run, when the undo file could not take an entry.
@@ -52,6 +54,7 @@ private:
     CleanerView& m_view;
     system::UserInterface& m_ui;
     bool m_dryRun;
+    int m_removedCount = 0;
 };
 
 } // namespace kestrova::cleaner

@@ -4,6 +4,7 @@
 #include "cli/Invocation.h"
 #include "cli/OpenMachine.h"
 #include "cli/SampleMachine.h"
+#include "cleaner/CleanCommand.h"
 #include "platform/regedit/RegeditCommand.h"
 #include "review/UndoCommand.h"
 #include "shell/ApplicationFolder.h"
@@ -53,9 +54,6 @@ Options:
 
 Exit status: 0 done, 1 could not do it, 2 wrong usage.
 )";
-
-// Commands that later versions bring; until then they say so.
-constexpr std::array comingCommands = {"clean"};
 
 int usageError(std::ostream& err, const std::string& message)
 {
@@ -116,6 +114,27 @@ int runUndo(const Invocation& invocation, Streams streams)
                                   streams.err);
 }
 
+int runClean(const Invocation& invocation, Streams streams)
+{
+    const auto arguments = cleaner::parseCleanArguments(invocation.arguments);
+    if (!arguments)
+        return usageError(streams.err, arguments.error().message);
+    auto session = HeadlessSession::open(invocation.machineFolder, streams,
+                                         answersForThisTerminal(arguments->removeUncertain));
+    if (!session)
+        return 1;
+    // A preview writes nothing, not even the program's own folder; its exception list then
+    // starts from what the folder holds.
+    if (!arguments->options.dryRun && !arguments->showHelp) {
+        if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
+            streams.err << "kestrova: " << laidOut.error().describe() << "\n";
+            return 1;
+        }
+    }
+    return cleaner::runCleanCommand(session->services(), session->machine(), session->ui(), session->clock(),
+                                    *arguments, shell::AppDir, streams.out, streams.err);
+}
+
 bool displayAvailable()
 {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -142,9 +161,8 @@ int runCommand(const Invocation& invocation, Streams streams)
         return runSnapshot(invocation, streams);
     if (invocation.command == "undo")
         return runUndo(invocation, streams);
-    for (const std::string_view coming : comingCommands)
-        if (invocation.command == coming)
-            return usageError(streams.err, invocation.command + ": not available yet");
+    if (invocation.command == "clean")
+        return runClean(invocation, streams);
     return usageError(streams.err, "unknown command " + invocation.command + " (see kestrova --help)");
 }
 

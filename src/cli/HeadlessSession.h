@@ -27,6 +27,7 @@ public:
     platform::Registry& registry() { return m_opened.machine->registry(); }
     system::SystemServices& services() { return m_services; }
     TerminalUserInterface& ui() { return m_ui; }
+    system::Clock& clock() { return m_clock; }
 
 private:
     HeadlessSession(OpenedMachine opened, Streams streams, TerminalUserInterface::Answers answers);

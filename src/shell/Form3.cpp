@@ -1,9 +1,14 @@
 #include "shell/Form3.h"
 
+#include "cleaner/CleaningPhases.h"
+#include "shell/CleaningTools.h"
 #include "shell/ClickableLabel.h"
 #include "shell/DisplayText.h"
+#include "shell/ExceptionTools.h"
 #include "shell/Form5.h"
 #include "shell/Form6.h"
+#include "shell/Form8.h"
+#include "shell/Form9.h"
 #include "shell/MainWindowActions.h"
 #include "shell/MainWindowPointer.h"
 #include "shell/PointerTracking.h"
@@ -73,7 +78,7 @@ QLabel* note(const char* name, const char* text, QColor colour, QRect geometry, 
 
 } // namespace
 
-Form3::Form3(ShellApplication& app) : m_app(app)
+Form3::Form3(ShellApplication& app) : m_app(app), m_cleaningPhases(cleaner::cleaningPhases)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -88,8 +93,10 @@ Form3::Form3(ShellApplication& app) : m_app(app)
     trackPointer(this);
     applyPointerLook({});
     centreOnScreen(this);
-    // After the tracking: the pointer over the dialog is no concern of this window's look.
+    // After the tracking: the pointer over the dialogs is no concern of this window's look.
     m_startupDialog = new Form6(app, *this);
+    m_quotedPathDialog = new Form8(app, *this);
+    m_keyKindChooser = new Form9(app, *this);
 }
 
 MainWindowState& Form3::state()
@@ -139,8 +146,9 @@ void Form3::buildPanel()
         tool->setCursor(Qt::PointingHandCursor);
         m_tools[i] = tool;
     }
-    // The tools of the cleaner, the snapshot and the review come with their own windows and
-    // runs; until then their labels stay in place and do nothing.
+    // The cleaning run and the startup editor run inside the click, the main window on screen.
+    connect(tool("Command1"), &ClickableLabel::clicked, this,
+            m_app.guarded([this] { findFileErrors(m_app, *this, m_cleaningPhases()); }));
     connect(tool("Label7"), &ClickableLabel::clicked, this, m_app.guarded([this] { onStartupGroup(); }));
     connect(tool("Command3"), &ClickableLabel::clicked, this, m_app.guarded([this] { onHelp(); }));
     connect(tool("Command4"), &ClickableLabel::clicked, this, m_app.guarded([this] { onExit(); }));
@@ -222,11 +230,15 @@ void Form3::buildOptions()
          "Use this button to add DLL files that you do not want Kestrova to register",
          {410, 464, 220, 30}},
     };
-    for (const auto& button : buttons) {
-        auto* command = makeNamed<QPushButton>(button.name, QString::fromUtf8(button.caption), this);
-        command->setGeometry(button.geometry);
-        command->setToolTip(QString::fromUtf8(button.tip));
+    for (std::size_t i = 0; i < m_exceptionButtons.size(); ++i) {
+        auto* command = makeNamed<QPushButton>(buttons[i].name, QString::fromUtf8(buttons[i].caption), this);
+        command->setGeometry(buttons[i].geometry);
+        command->setToolTip(QString::fromUtf8(buttons[i].tip));
+        m_exceptionButtons[i] = command;
     }
+    connect(m_exceptionButtons[0], &QPushButton::clicked, this,
+            m_app.guarded([this] { addKeyNotToRead(m_app, *m_keyKindChooser); }));
+    connect(m_exceptionButtons[1], &QPushButton::clicked, this, m_app.guarded([this] { addDllNotToRegister(m_app); }));
 }
 
 void Form3::applyPointerLook(const QString& control)
@@ -245,12 +257,29 @@ void Form3::applyPointerLook(const QString& control)
 
 void Form3::disableSnapshotEntry()
 {
+    m_snapshotEntryClosed = true;
     tool("Command2")->setEnabled(false);
 }
 
+void Form3::setEntryPointsEnabled(bool enabled)
+{
+    m_entryPointsEnabled = enabled;
+    for (ClickableLabel* entry : m_tools)
+        entry->setEnabled(enabled);
+    for (QPushButton* entry : m_exceptionButtons)
+        entry->setEnabled(enabled);
+    if (enabled) {
+        tool("Command2")->setEnabled(!m_snapshotEntryClosed);
+        tool("Label8")->setEnabled(savedReportsExist(m_app.paths()));
+    }
+}
+
+// The window comes to the front also during a cleaning run, each time one of its message boxes
+// closes: the saved snapshots stay out of reach until the run is over.
 void Form3::activate()
 {
-    tool("Label8")->setEnabled(activateMainWindow(m_app.services(), m_app.paths()));
+    const bool reportsExist = activateMainWindow(m_app.services(), m_app.paths());
+    tool("Label8")->setEnabled(m_entryPointsEnabled && reportsExist);
 }
 
 // The editor runs to its end inside this click. The window stays usable meanwhile, so a second

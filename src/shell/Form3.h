@@ -2,20 +2,26 @@
 // the pointer, the cleaner's options, and the exception-list buttons. Closing it ends the program.
 #pragma once
 
+#include "cleaner/CleaningPhase.h"
 #include "shell/ShellState.h"
 
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
-class QCheckBox;
 class QLabel;
+class QPushButton;
 
 namespace kestrova::shell {
 
 class ClickableLabel;
 class Form6;
+class Form8;
+class Form9;
 class ShellApplication;
 
 class Form3 : public QWidget {
@@ -30,6 +36,18 @@ class Form3 : public QWidget {
     void setDescription(std::string_view text);
     // Once a snapshot's report is done with, no other snapshot is taken in this run of the program.
     void disableSnapshotEntry();
+    // While a cleaning run lasts, the window takes no other command: the tool labels and the
+    // exception buttons are disabled. Enabled again, each entry point is as it would be without
+    // the run (no second snapshot, saved snapshots only when there are some).
+    void setEntryPointsEnabled(bool enabled);
+
+    // The dialogs that the cleaner's tools wait for: the quoted-path dialog and the key-kind chooser.
+    Form8& quotedPathDialog() { return *m_quotedPathDialog; }
+    Form9& keyKindChooser() { return *m_keyKindChooser; }
+
+    using CleaningPhasesSource = std::function<std::vector<std::unique_ptr<cleaner::CleaningPhase>>()>;
+    // The phases of the next cleaning runs instead of the standard ones (tests).
+    void useCleaningPhases(CleaningPhasesSource phases) { m_cleaningPhases = std::move(phases); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,9 +71,15 @@ class Form3 : public QWidget {
     QLabel* m_panel = nullptr;       // Label3
     QLabel* m_description = nullptr; // Label2
     std::array<ClickableLabel*, 9> m_tools{};
-    QLabel* m_registrationNote = nullptr; // Label11
+    std::array<QPushButton*, 2> m_exceptionButtons{}; // Command5(0), Command5(1)
+    QLabel* m_registrationNote = nullptr;             // Label11
     Form6* m_startupDialog = nullptr;
+    Form8* m_quotedPathDialog = nullptr;
+    Form9* m_keyKindChooser = nullptr;
     bool m_startupEditorRuns = false;
+    bool m_entryPointsEnabled = true;
+    bool m_snapshotEntryClosed = false;
+    CleaningPhasesSource m_cleaningPhases;
 };
 
 } // namespace kestrova::shell

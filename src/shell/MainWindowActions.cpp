@@ -39,7 +39,12 @@ bool activateMainWindow(system::SystemServices& services, const platform::PathRe
             static_cast<void>(moveMachineFile(paths, appDir + "\\filelog.dat", appDir + "\\Filelog.sav"));
         services.settings.WriteSetting("Kestrova", "System", "Finished", "");
     }
-    return folderHoldsFiles(paths, appDir + "\\Reports");
+    return savedReportsExist(paths);
+}
+
+bool savedReportsExist(const platform::PathResolver& paths)
+{
+    return folderHoldsFiles(paths, std::string(AppDir) + "\\Reports");
 }
 
 void restartLauncherAtExit(system::SystemServices& services, system::UserInterface& ui, const ShellGlobals& globals)

@@ -22,6 +22,8 @@ CleanerOptions loadMainWindow(system::SystemServices& services, const platform::
 // Each time the window comes to the front: sets aside a file log that the snapshot asked to set
 // aside, and answers whether there are saved snapshot reports to view.
 bool activateMainWindow(system::SystemServices& services, const platform::PathResolver& paths);
+// Whether the Reports folder holds a saved snapshot report to view.
+bool savedReportsExist(const platform::PathResolver& paths);
 
 // Exit: restarts the maker's launcher when it started the program, and says so when it cannot
 // be found. The caller then ends the program.

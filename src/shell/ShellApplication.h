@@ -72,6 +72,7 @@ class ShellApplication {
     const platform::PathResolver& paths() const { return m_machine.paths(); }
     system::SystemServices& services() { return m_services; }
     QtUserInterface& ui() { return m_ui; }
+    system::Clock& clock() { return m_clock; }
     Prompter& prompter() { return m_prompter; }
     MainWindowState& mainWindowState() { return m_mainWindowState; }
     ShellGlobals& globals() { return m_globals; }

@@ -62,4 +62,11 @@ void centreOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
+void centreOnOwner(QWidget* window, const QWidget& owner)
+{
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(owner.frameGeometry().center());
+    window->move(frame.topLeft());
+}
+
 } // namespace kestrova::shell

@@ -33,5 +33,7 @@ void setTextColour(QWidget* widget, const QColor& colour);
 void setBackgroundColour(QWidget* widget, const QColor& colour);
 
 void centreOnScreen(QWidget* window);
+// Centres a window on its owner; the window's frame is only known once it shows.
+void centreOnOwner(QWidget* window, const QWidget& owner);
 
 } // namespace kestrova::shell

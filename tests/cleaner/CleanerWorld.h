@@ -34,12 +34,16 @@ inline constexpr std::string_view CleanerAppDir = R"(C:\Program Files\NT Kestrov
 inline constexpr std::string_view UndoFilePath = R"(C:\windows\system32\KvUndo.reg)";
 inline constexpr std::string_view ExceptionListPath = R"(C:\Program Files\NT Kestrova\Badfile.sfc)";
 
-// A clock that stands still at a given moment and only pretends to sleep.
+// A clock that moves only when it is slept on: waits end at once, and add up in `slept`.
 class StillClock final : public system::Clock {
   public:
     explicit StillClock(double moment = 0) : m_moment(moment) {}
     double now() const override { return m_moment; }
-    void sleepMilliseconds(int milliseconds) override { slept += milliseconds; }
+    void sleepMilliseconds(int milliseconds) override
+    {
+        slept += milliseconds;
+        m_moment += milliseconds / 1000.0;
+    }
     void setNow(double moment) { m_moment = moment; }
     long long slept = 0;
 

@@ -1,0 +1,120 @@
+#include "cleaner/AppPathPhase.h"
+
+#include "cleaner/QuotedPathDialog.h"
+#include "cleaner/SubkeyWalk.h"
+
+#include <optional>
+#include <string>
+
+namespace kestrova::cleaner {
+
+namespace {
+
+using system::RegRoot;
+
+constexpr std::string_view FolderListValue = "path";
+
+// The default value with one leading and then one trailing quotation mark dropped.
+std::string withoutOuterQuotes(std::string value)
+{
+    if (value.starts_with('"'))
+        value.erase(0, 1);
+    if (value.ends_with('"'))
+        value.pop_back();
+    return value;
+}
+
+// The program a default value names. The value is tested with its outer quotes dropped, and as
+// read as well: a quoted program followed by arguments is found only in the second form.
+FileReferenceResult checkProgram(const FileReferenceCheck& references, std::string_view asRead,
+                                 std::string_view unquoted)
+{
+    FileReferenceResult result = references.check(unquoted, FileReferenceUse::AppPath);
+    if (result.verdict == FileReferenceVerdict::Exists || asRead == unquoted)
+        return result;
+    FileReferenceResult quoted = references.check(asRead, FileReferenceUse::AppPath);
+    const bool keepsTheKey =
+        quoted.verdict == FileReferenceVerdict::Exists || quoted.verdict == FileReferenceVerdict::CannotJudge;
+    return keepsTheKey ? quoted : result;
+}
+
+// What the phase learned about one program key: the verdict on its program, and the text a
+// question about it shows.
+struct ProgramFinding {
+    FileReferenceResult program;
+    std::string shown;
+};
+
+// Nothing when the user passed the key over in the quoted-path dialog.
+std::optional<ProgramFinding> findProgram(CleaningContext& context, const std::string& keyPath, const std::string& name)
+{
+    system::RegistryAccess& registry = context.registry();
+    std::string asRead = registry.GetRegValue(keyPath, "", RegRoot::LocalMachine);
+    std::string value = withoutOuterQuotes(asRead);
+    FileReferenceResult program = checkProgram(context.references, asRead, value);
+    if (program.verdict != FileReferenceVerdict::Exists && value.starts_with('"')) {
+        if (askAboutQuotedPath(context, RegRoot::LocalMachine, value, DoNotVerifyCaption))
+            return std::nullopt;
+        // Command1 promises to verify the entry as it now stands.
+        asRead = registry.RegValue;
+        value = withoutOuterQuotes(asRead);
+        program = checkProgram(context.references, asRead, value);
+    }
+    if (value.empty()) {
+        // The program is the key's name in one of the folders of its ";"-ended folder list.
+        const std::string folders = registry.GetRegValue(keyPath, FolderListValue, RegRoot::LocalMachine);
+        program = context.references.checkInFolderList(folders, name);
+        return ProgramFinding{program, program.path};
+    }
+    return ProgramFinding{std::move(program), std::move(value)};
+}
+
+bool mayRemove(CleaningContext& context, const ProgramFinding& finding)
+{
+    switch (finding.program.verdict) {
+    case FileReferenceVerdict::Missing:
+        return true;
+    case FileReferenceVerdict::NotLocal:
+        return context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + finding.shown,
+                                 system::Buttons::YesNo,
+                                 {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
+    case FileReferenceVerdict::Exists:
+    case FileReferenceVerdict::CannotJudge:
+        break;
+    }
+    return false;
+}
+
+SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& name)
+{
+    system::ScanState& scan = context.scan();
+    scan.ScanSubPath = name;
+    scan.ScanValueName.clear();
+    if (context.exceptions.excepts(ExceptionSection::AppPaths, name))
+        return SubkeyOutcome::Kept;
+    const std::string keyPath = scan.ScanKey + name;
+    context.showScanning(RegRoot::LocalMachine, keyPath);
+    std::string valueName;
+    if (!context.registry().RegKeyExists(RegRoot::LocalMachine, "", valueName))
+        return SubkeyOutcome::Kept;
+    const auto finding = findProgram(context, keyPath, name);
+    if (!finding || !mayRemove(context, *finding))
+        return SubkeyOutcome::Kept;
+    // The key goes to the undo file whole: every value with its type and bytes, and its subkeys.
+    return context.removal.removeKey(RegRoot::LocalMachine, keyPath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+}
+
+} // namespace
+
+void AppPathPhase::run(CleaningContext& context)
+{
+    system::ScanState& scan = context.scan();
+    scan.InClassScan = false;
+    scan.ScanKey = AppPathsScanKey;
+    scan.ScanValueName.clear();
+    context.registry().EnumKeyName.clear();
+    walkSubkeys(context, RegRoot::LocalMachine, AppPathsKey,
+                [&context](const std::string& name) { return examineProgramKey(context, name); });
+}
+
+} // namespace kestrova::cleaner

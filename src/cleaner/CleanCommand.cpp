@@ -1,0 +1,72 @@
+#include "cleaner/CleanCommand.h"
+
+#include "cleaner/CleaningRun.h"
+#include "cleaner/TerminalCleanerView.h"
+
+#include <ostream>
+
+namespace kestrova::cleaner {
+
+namespace {
+
+int failure(std::ostream& err, const std::string& message)
+{
+    err << "kestrova: " << message << "\n";
+    return 1;
+}
+
+} // namespace
+
+platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::string>& arguments)
+{
+    CleanArguments parsed;
+    parsed.options.pauses = false;
+    for (const std::string& word : arguments) {
+        if (word == "--dry-run")
+            parsed.options.dryRun = true;
+        else if (word == "--remove-uncertain")
+            parsed.removeUncertain = true;
+        else if (word == "--no-dll")
+            parsed.options.Check1 = true;
+        else if (word == "--no-ocx")
+            parsed.options.Check2 = true;
+        else if (word == "--no-fonts")
+            parsed.options.Check3 = true;
+        else if (word == "--slow")
+            parsed.options.Check4 = true;
+        else if (word == "--help" && arguments.size() == 1)
+            parsed.showHelp = true;
+        else
+            return platform::Error{"clean: unknown option " + word + " (see kestrova clean --help)"};
+    }
+    return parsed;
+}
+
+int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
+                    system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
+                    std::ostream& out, std::ostream& err)
+{
+    if (arguments.showHelp) {
+        out << CleanCommandHelp;
+        return 0;
+    }
+    const bool dryRun = arguments.options.dryRun;
+    platform::Registry& registry = machine.registry();
+    // Refused before the first removal, so that no run is made whose removals cannot be kept.
+    if (!dryRun) {
+        if (platform::Status writable = registry.checkWritable(); !writable)
+            return failure(err, writable.error().describe());
+    }
+    bool FileIsOpen = false;
+    bool NoSave = false;
+    TerminalCleanerView view(out, ui, dryRun);
+    CleaningRun run(services, machine, view, ui, clock, arguments.options, std::string(AppDir));
+    run.run({FileIsOpen, NoSave}, false);
+    if (dryRun)
+        return 0;
+    if (platform::Status saved = registry.save(); !saved)
+        return failure(err, saved.error().describe());
+    return 0;
+}
+
+} // namespace kestrova::cleaner

@@ -1,0 +1,54 @@
+// `kestrova clean ...`: the command line's twin of "Find file errors in the Registry".
+#pragma once
+
+#include "cleaner/CleaningOptions.h"
+#include "platform/Machine.h"
+#include "platform/Result.h"
+#include "system/Clock.h"
+#include "system/SystemServices.h"
+#include "system/UserInterface.h"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::cleaner {
+
+inline constexpr std::string_view CleanCommandHelp =
+    R"(Usage: kestrova [--machine DIR] clean [--dry-run] [--remove-uncertain]
+                                       [--no-dll] [--no-ocx] [--no-fonts] [--slow]
+
+  Removes from the registry the entries that name files which no longer exist, each recorded
+  first in the undo file (windows\system32\KvUndo.reg of the machine; `kestrova undo` imports it
+  back). An undo file of an earlier run is first filed in the program's Keys folder. Prints one
+  line per removal ("removed KEY" or "removed KEY value NAME"), then the summary.
+
+  --dry-run           print "would remove ..." lines and change nothing at all
+  --remove-uncertain  without a terminal, answer the questions for removal (files on drives
+                      that are not local, keys without a sound structure); by default they are
+                      answered so that nothing is removed or written
+  --no-dll, --no-ocx  do not register the DLL / OCX files of the system folders
+  --no-fonts          do not check the font list
+  --slow              pause a second after each DLL registered
+
+Exit status: 0 done, 1 could not do it (Wine running, the registry cannot be written), 2 wrong
+usage.
+)";
+
+struct CleanArguments {
+    CleaningOptions options;
+    bool removeUncertain = false;
+    bool showHelp = false;
+};
+
+// arguments are the words after "clean".
+platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::string>& arguments);
+
+// Runs the cleaning run without windows and saves the registry (not in a preview). AppDir must
+// be laid out for a real run. Returns the exit status; an error is one line on err.
+int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
+                    system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
+                    std::ostream& out, std::ostream& err);
+
+} // namespace kestrova::cleaner

@@ -1,0 +1,98 @@
+#include "cleaner/FileTypePhase.h"
+
+#include "cleaner/RegisteredClass.h"
+#include "cleaner/SubkeyWalk.h"
+#include "platform/TextEncoding.h"
+
+#include <string>
+#include <string_view>
+
+namespace kestrova::cleaner {
+
+namespace {
+
+using system::ClassesRoot;
+
+constexpr std::string_view ContentType = "Content Type";
+constexpr std::string_view PerceivedType = "PerceivedType";
+constexpr std::string_view ShellExtensionHandler = "\\Shellex\\{bb2e617c-0920-11d1-9a0b-00c04fc2d6c1}";
+constexpr std::string_view InfoTipHandler = "\\Shellex\\{00021500-0000-0000-C000-000000000046}";
+constexpr std::string_view PersistentHandler = "\\persistentHandler";
+constexpr std::string_view OpenCommand = "\\Shell\\open\\command";
+
+bool isBoundToClass(std::string_view defaultValue)
+{
+    return platform::toUtf16(defaultValue).size() >= 2;
+}
+
+class ExtensionKey {
+public:
+    ExtensionKey(CleaningContext& context, const std::string& key) : m_context(context), m_key(key) {}
+
+    // Whether something still vouches for the key; the first rule that applies decides.
+    bool isOwned()
+    {
+        if (registry().hasValue(ClassesRoot, m_key, ContentType))
+            return openCommandRuns();
+        if (has(ShellExtensionHandler))
+            return true;
+        if (has(InfoTipHandler))
+            return namesRegisteredClass(InfoTipHandler);
+        if (has(OpenCommand))
+            return openCommandRuns();
+        if (has(PersistentHandler))
+            return namesRegisteredClass(PersistentHandler);
+        return !registry().GetRegValue(m_key, PerceivedType, ClassesRoot).empty();
+    }
+
+private:
+    system::RegistryAccess& registry() { return m_context.registry(); }
+    bool has(std::string_view subkey) { return registry().hasKey(ClassesRoot, m_key + std::string(subkey)); }
+
+    bool namesRegisteredClass(std::string_view subkey)
+    {
+        return isClassRegistered(registry(), registry().GetRegValue(m_key + std::string(subkey), "", ClassesRoot));
+    }
+
+    // A key without an open command has nothing that could have died.
+    bool openCommandRuns()
+    {
+        if (!has(OpenCommand))
+            return true;
+        const std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
+        switch (m_context.references.check(command, FileReferenceUse::OpenCommand).verdict) {
+        case FileReferenceVerdict::Exists:
+        case FileReferenceVerdict::CannotJudge: return true;
+        // A program on a drive out of reach is gone as far as this phase can tell: it asks nothing.
+        case FileReferenceVerdict::NotLocal:
+        case FileReferenceVerdict::Missing: break;
+        }
+        return false;
+    }
+
+    CleaningContext& m_context;
+    const std::string& m_key;
+};
+
+SubkeyOutcome examine(CleaningContext& context, const std::string& name)
+{
+    // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
+    const std::string key = context.registry().EnumKeyName;
+    if (!key.starts_with('.'))
+        return SubkeyOutcome::Kept;
+    context.showScanning(ClassesRoot, key);
+    if (isBoundToClass(context.registry().GetRegValue(key, "", ClassesRoot)))
+        return SubkeyOutcome::Kept;
+    if (context.exceptions.excepts(ExceptionSection::Extension, name) || ExtensionKey(context, key).isOwned())
+        return SubkeyOutcome::Kept;
+    return context.removal.removeKey(ClassesRoot, key) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+}
+
+} // namespace
+
+void FileTypePhase::run(CleaningContext& context)
+{
+    walkSubkeys(context, ClassesRoot, "", [&context](const std::string& name) { return examine(context, name); });
+}
+
+} // namespace kestrova::cleaner

@@ -1,0 +1,159 @@
+#include "cleaner/SystemFileListPhase.h"
+
+#include "cleaner/AbsolutePath.h"
+#include "cleaner/DriveKindRule.h"
+#include "cleaner/ExtensionProgram.h"
+#include "cleaner/FolderTest.h"
+#include "cleaner/UnresolvedReference.h"
+#include "cleaner/ValueWalk.h"
+#include "cleaner/WineFonts.h"
+#include "platform/TextEncoding.h"
+
+#include <functional>
+#include <string>
+
+namespace kestrova::cleaner {
+
+namespace {
+
+using system::RegRoot;
+
+constexpr std::string_view ScanningText = "Scanning Registry Key: \r";
+
+// The texts shown before each value's name, spaced as the run has always shown them.
+constexpr std::string_view KnownDllsLabel =
+    "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs\\ ";
+constexpr std::string_view KnownDllsFallbackLabel =
+    "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\SessionManager\\KnownDLLs\\ ";
+constexpr std::string_view KnownDllsOpeningLabel =
+    "HKEY_LOCAL_MACHINE\\ System\\CurrentControlSet\\Control\\SessionManager\\KnownDLLs\\ ";
+constexpr std::string_view SharedDllsLabel =
+    "HKEY_LOCAL_MACHINE\\ Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\\r";
+constexpr std::string_view FontsLabel =
+    "HKEY_LOCAL_MACHINE\\ Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts\\ ";
+constexpr std::string_view ExtensionsLabel =
+    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Extensions ";
+
+// Whether the file a value names is found; `data` is the value as GetRegValue reads it.
+using FileTest = std::function<bool(const std::string& name, const std::string& data)>;
+
+// Walks one list; false when its key cannot be opened.
+bool scanList(CleaningContext& context, std::string_view keyPath, std::string_view label, const FileTest& fileFound)
+{
+    return walkValues(context, RegRoot::LocalMachine, keyPath, [&](const std::string& name) {
+        context.view.showProgress(std::string(ScanningText) + std::string(label) + name);
+        const std::string data = context.registry().GetRegValue(keyPath, name, RegRoot::LocalMachine);
+        if (fileFound(name, data))
+            return ValueOutcome::Kept;
+        // Recorded with its type and bytes before it goes.
+        return context.removal.removeValue(RegRoot::LocalMachine, keyPath, name) ? ValueOutcome::Removed
+                                                                                 : ValueOutcome::Kept;
+    });
+}
+
+// A file that a list's test did not find may be only out of reach: named through a variable the
+// machine does not define, or on a drive that is not a local disk. These scans ask nobody, so
+// its value stays.
+bool mayBeOnlyOutOfReach(CleaningContext& context, std::string_view path)
+{
+    return holdsUnresolvedReference(path, path) ||
+           (isAbsolutePath(path) && !liesOnLocalDrive(path, context.services.drives));
+}
+
+bool foundOrOutOfReach(CleaningContext& context, std::string_view name, const std::vector<std::string>& folders)
+{
+    return foundInFolders(name, folders, context.services.files) || mayBeOnlyOutOfReach(context, name);
+}
+
+// The file a KnownDLLs value names: ".dll" is added unless the fourth character from the end is
+// a dot.
+std::string knownDllFile(std::string data)
+{
+    constexpr std::size_t dotFromEnd = 4;
+    if (data.size() < dotFromEnd || data[data.size() - dotFromEnd] != '.')
+        data += ".dll";
+    return data;
+}
+
+// The values that name the folder of the known DLLs rather than a DLL.
+bool namesDllFolder(std::string_view name)
+{
+    return platform::equalsIgnoringAsciiCase(name, "DllDirectory") ||
+           platform::equalsIgnoringAsciiCase(name, "DllDirectory32");
+}
+
+std::vector<std::string> knownDllFolders(const system::Folders& folders)
+{
+    const std::string& system = folders.SystemDir;
+    return {system,
+            folders.WindowsDir,
+            system + "\\inetsrv",
+            folders.AltSystemDir,
+            system + "\\setup",
+            system + "\\Drivers",
+            system + "\\MTS",
+            folders.WindowsDir + "\\CatRoot\\{F750E6C3-38EE-11D1-85E5-00C04FC295EE}",
+            system + "\\ras"};
+}
+
+void scanKnownDlls(CleaningContext& context)
+{
+    context.view.showProgress(std::string(ScanningText) + std::string(KnownDllsOpeningLabel));
+    const auto folders = knownDllFolders(context.folders());
+    const FileTest fileFound = [&](const std::string& name, const std::string& data) {
+        return namesDllFolder(name) || foundOrOutOfReach(context, knownDllFile(data), folders);
+    };
+    if (!scanList(context, KnownDllsKey, KnownDllsLabel, fileFound))
+        scanList(context, KnownDllsFallbackKey, KnownDllsFallbackLabel, fileFound);
+}
+
+void scanSharedDlls(CleaningContext& context)
+{
+    scanList(context, SharedDllsKey, SharedDllsLabel, [&](const std::string& name, const std::string&) {
+        // A path without its drive may name a file on any drive: the count is not kept for it.
+        if (name.starts_with('\\'))
+            return false;
+        return foundOrOutOfReach(context, name, {});
+    });
+}
+
+void scanFonts(CleaningContext& context, const WineFonts& wineFonts)
+{
+    const std::vector<std::string> fontsFolder{context.folders().WindowsDir + "\\fonts"};
+    scanList(context, FontsKey, FontsLabel, [&](const std::string&, const std::string& data) {
+        return data.empty() || wineFonts.serves(data) || foundOrOutOfReach(context, data, fontsFolder);
+    });
+}
+
+void scanExtensions(CleaningContext& context)
+{
+    const system::Folders& folders = context.folders();
+    const std::vector<std::string> programFolders{folders.WindowsDir, folders.SystemDir, folders.AltSystemDir};
+    scanList(context, ExtensionsKey, ExtensionsLabel, [&](const std::string&, const std::string& data) {
+        return foundOrOutOfReach(context, extensionProgram(data), programFolders);
+    });
+}
+
+} // namespace
+
+SystemFileListPhase::SystemFileListPhase(std::vector<std::filesystem::path> wineFontFolders)
+    : m_wineFontFolders(std::move(wineFontFolders))
+{
+}
+
+SystemFileListPhase::SystemFileListPhase() : SystemFileListPhase(installedWineFontFolders()) {}
+
+void SystemFileListPhase::run(CleaningContext& context)
+{
+    scanKnownDlls(context);
+    scanSharedDlls(context);
+    if (!context.options.Check3)
+        scanFonts(context, WineFonts(m_wineFontFolders));
+    // Remembered for the main window's next start; a store that cannot be written is no reason
+    // to stop the run.
+    static_cast<void>(context.services.settings.WriteSetting("Kestrova", "Content", "CheckFonts",
+                                                             context.options.Check3 ? "1" : "0"));
+    scanExtensions(context);
+}
+
+} // namespace kestrova::cleaner

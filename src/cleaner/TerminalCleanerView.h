@@ -1,0 +1,35 @@
+// The cleaning run on a terminal: one line per removal ("removed ...", or "would remove ..." in
+// a preview); the progress line and the notes are left out, and the quoted-path dialog becomes a
+// question whose unattended answer keeps the key.
+#pragma once
+
+#include "cleaner/CleanerView.h"
+#include "system/UserInterface.h"
+
+#include <iosfwd>
+
+namespace kestrova::cleaner {
+
+class TerminalCleanerView final : public CleanerView {
+public:
+    TerminalCleanerView(std::ostream& out, system::UserInterface& ui, bool dryRun)
+        : m_out(out), m_ui(ui), m_dryRun(dryRun)
+    {
+    }
+
+    void showProgress(std::string_view) override {}
+    void showRegistrationNote(bool) override {}
+    void showMonthlyAdvice(bool) override {}
+    void setBusy(bool) override {}
+    void setHourglass(bool) override {}
+    void setShowMe(bool) override {}
+    QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view command2Caption) override;
+    void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) override;
+
+private:
+    std::ostream& m_out;
+    system::UserInterface& m_ui;
+    bool m_dryRun;
+};
+
+} // namespace kestrova::cleaner

@@ -1,0 +1,19 @@
+// "Find file errors in the Registry" (Command1 of the main window): a cleaning run inside the
+// click, shown in the main window, with the options of its check boxes.
+#pragma once
+
+#include "cleaner/CleaningPhase.h"
+
+#include <memory>
+#include <vector>
+
+namespace kestrova::shell {
+
+class Form3;
+class ShellApplication;
+
+// Runs the phases given (the standard ones: cleaner::cleaningPhases()) after asking first.
+void findFileErrors(ShellApplication& app, Form3& mainWindow,
+                    std::vector<std::unique_ptr<cleaner::CleaningPhase>> phases);
+
+} // namespace kestrova::shell

@@ -1,0 +1,262 @@
+#include "cleaner/CleaningRun.h"
+#include "cleaner/ExceptionList.h"
+#include "cleaner/SubkeyWalk.h"
+
+#include "CleanerWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kestrova;
+using cleaner::CleaningOutcome;
+using cleaner::CleaningRun;
+using kestrova::testing::CleanerWorld;
+using kestrova::testing::readHostFile;
+using system::Answer;
+using system::Buttons;
+using system::RegRoot;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view UndoPath = R"(C:\windows\system32\KvUndo.reg)";
+constexpr std::string_view KeysFolder = R"(C:\Program Files\NT Kestrova\Keys)";
+constexpr std::string_view ListPath = R"(C:\Program Files\NT Kestrova\Badfile.sfc)";
+constexpr std::string_view ReadmePath = R"(C:\Program Files\NT Kestrova\Readme.txt)";
+constexpr std::string_view FontsDesktopIni = R"(C:\windows\Fonts\Desktop.ini)";
+constexpr std::string_view RecycledDesktopIni = R"(C:\Recycled\Desktop.ini)";
+constexpr std::string_view OldUndo = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Earlier]\r\n\r\n";
+constexpr std::string_view PlainQuestion = "Do you want to clean the Registry?";
+
+constexpr std::string_view TwoClasses = R"([Software\\Classes\\CLSID\\{Dead}] 1
+@="gone"
+[Software\\Classes\\CLSID\\{Dead}\\InprocServer32] 1
+@="C:\\gone\\dead.dll"
+[Software\\Classes\\CLSID\\{Live}] 1
+@="here"
+)";
+
+// A local moment, so that the time of day reads the same in every time zone.
+double at(int hour, int minute, int second)
+{
+    std::tm parts{};
+    parts.tm_year = 2026 - 1900;
+    parts.tm_mon = 11;
+    parts.tm_mday = 13;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&parts));
+}
+
+// A phase that removes the class {Dead} and records what the view showed while it ran.
+class RemoveDeadClass final : public cleaner::CleaningPhase {
+public:
+    explicit RemoveDeadClass(kestrova::testing::RecordingCleanerView& view) : m_view(view) {}
+    void run(cleaner::CleaningContext& context) override
+    {
+        busyWhileRunning = m_view.busy;
+        context.removal.removeKey(RegRoot::ClassesRoot, "CLSID\\{Dead}");
+        context.ui.Yield();
+    }
+    bool busyWhileRunning = false;
+
+private:
+    kestrova::testing::RecordingCleanerView& m_view;
+};
+
+// Every file of the machine folder with its bytes.
+std::map<std::string, std::string> machineFiles(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = readHostFile(entry.path());
+    return files;
+}
+
+class CleaningRunTest : public ::testing::Test {
+protected:
+    CleaningRunTest() { world.machine.systemReg(TwoClasses).file(ReadmePath, "[ClassKey]\r\n"); }
+
+    // Opens the machine and runs once with the phase above.
+    CleaningOutcome runOnce(cleaner::CleaningOptions options = {})
+    {
+        world.open(options);
+        CleaningRun run(world.services(), world.opened(), world.view, world.ui, world.clock, options,
+                        std::string(kestrova::testing::CleanerAppDir));
+        auto phase = std::make_unique<RemoveDeadClass>(world.view);
+        removingPhase = phase.get();
+        std::vector<std::unique_ptr<cleaner::CleaningPhase>> phases;
+        phases.push_back(std::move(phase));
+        run.usePhases(std::move(phases));
+        return run.run({world.FileIsOpen, NoSave}, true);
+    }
+
+    bool exists(std::string_view windowsPath) const { return fs::exists(world.machine.hostPath(windowsPath)); }
+    std::string text(std::string_view windowsPath) const { return readHostFile(world.machine.hostPath(windowsPath)); }
+
+    CleanerWorld world;
+    bool NoSave = false;
+    RemoveDeadClass* removingPhase = nullptr;
+};
+
+TEST_F(CleaningRunTest, WithoutAnUndoFileOnlyThePlainQuestionIsAsked)
+{
+    world.ui.answers = {Answer::Ok};
+    ASSERT_EQ(runOnce(), CleaningOutcome::Finished);
+    ASSERT_FALSE(world.ui.shown.empty());
+    EXPECT_EQ(world.ui.shown[0].text, PlainQuestion);
+    EXPECT_EQ(world.ui.shown[0].buttons, Buttons::OkCancel);
+    EXPECT_FALSE(exists(KeysFolder));
+    EXPECT_NE(text(UndoPath).find("[HKEY_CLASSES_ROOT\\CLSID\\{Dead}]"), std::string::npos);
+}
+
+TEST_F(CleaningRunTest, CancelChangesNothing)
+{
+    world.machine.file(UndoPath, OldUndo);
+    const auto before = machineFiles(world.machine.folder());
+    for (const bool noSave : {false, true}) {
+        NoSave = noSave;
+        world.ui.answers = {Answer::Cancel};
+        EXPECT_EQ(runOnce(), CleaningOutcome::Cancelled);
+        EXPECT_EQ(machineFiles(world.machine.folder()), before) << "NoSave " << noSave;
+        EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Dead}"));
+        EXPECT_EQ(NoSave, noSave);
+    }
+}
+
+TEST_F(CleaningRunTest, AnUndoFileAlreadyFiledIsLeftAloneAndRewrittenOnlyByARemoval)
+{
+    world.machine.file(UndoPath, OldUndo);
+    NoSave = true;
+    world.ui.answers = {Answer::Ok};
+    ASSERT_EQ(runOnce(), CleaningOutcome::Finished);
+    EXPECT_EQ(world.ui.shown[0].text, PlainQuestion);
+    EXPECT_FALSE(NoSave);
+    EXPECT_FALSE(exists(KeysFolder));
+    // The removal started the undo file afresh.
+    EXPECT_EQ(text(UndoPath).find("Earlier"), std::string::npos);
+    EXPECT_NE(text(UndoPath).find("{Dead}"), std::string::npos);
+}
+
+TEST_F(CleaningRunTest, ThePreviousUndoFileIsFiledUnderTheFreeNameShown)
+{
+    world.machine.file(UndoPath, OldUndo).file(std::string(KeysFolder) + "\\1235.reg", "taken");
+    world.clock.setNow(at(12, 3, 5));
+    world.ui.answers = {Answer::Ok};
+    ASSERT_EQ(runOnce(), CleaningOutcome::Finished);
+    EXPECT_EQ(world.ui.shown[0].text, "If you want to clean the Registry again the current Kvundo.reg file will be "
+                                      "saved as c:\\program files\\nt kestrova\\keys\\1235_2.reg. Continue?");
+    EXPECT_EQ(text(std::string(KeysFolder) + "\\1235_2.reg"), OldUndo);
+    EXPECT_EQ(text(std::string(KeysFolder) + "\\1235.reg"), "taken");
+    EXPECT_GE(world.clock.slept, 1000) << "the pause after filing";
+    EXPECT_EQ(text(UndoPath).find("Earlier"), std::string::npos);
+}
+
+TEST_F(CleaningRunTest, AnUndoFileThatCannotBeFiledIsKeptAndNothingIsCleaned)
+{
+    // A file where the Keys folder should be.
+    world.machine.file(UndoPath, OldUndo).file(KeysFolder, "in the way");
+    world.ui.answers = {Answer::Ok};
+    EXPECT_EQ(runOnce(), CleaningOutcome::Cancelled);
+    EXPECT_EQ(text(UndoPath), OldUndo);
+    EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Dead}"));
+    ASSERT_EQ(world.ui.shown.size(), 2u);
+    EXPECT_NE(world.ui.shown[1].text.find("The Registry was not cleaned."), std::string::npos);
+}
+
+TEST_F(CleaningRunTest, ARunThatRemovesSomethingSaysWhereTheUndoFileIs)
+{
+    world.ui.answers = {Answer::Ok};
+    ASSERT_EQ(runOnce(), CleaningOutcome::Finished);
+    EXPECT_TRUE(removingPhase->busyWhileRunning);
+    EXPECT_EQ(world.view.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(world.view.monthlyAdvice);
+    EXPECT_FALSE(world.view.showMe);
+    EXPECT_TRUE(world.FileIsOpen);
+    const std::string cleaned = cleaner::cleanedText(R"(C:\windows\system32)");
+    EXPECT_EQ(world.view.progress.back(), cleaned);
+    EXPECT_EQ(world.ui.shown.back().text, cleaned + "\r\r" + std::string(cleaner::RunAgainAdvice));
+    EXPECT_FALSE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Dead}"));
+}
+
+TEST_F(CleaningRunTest, ARunThatRemovesNothingSaysSo)
+{
+    world.machine.systemReg("[Software\\\\Classes\\\\CLSID\\\\{Dead}\\\\InprocServer32] 1\n@=\"\"\n");
+    world.open();
+    CleaningRun run(world.services(), world.opened(), world.view, world.ui, world.clock, {},
+                    std::string(kestrova::testing::CleanerAppDir));
+    run.usePhases({});
+    world.ui.answers = {Answer::Ok};
+    ASSERT_EQ(run.run({world.FileIsOpen, NoSave}, true), CleaningOutcome::Finished);
+    EXPECT_EQ(world.view.progress.back(), cleaner::NothingFoundText);
+    EXPECT_EQ(world.ui.shown.back().text, cleaner::NothingFoundText);
+    EXPECT_FALSE(exists(UndoPath));
+}
+
+TEST_F(CleaningRunTest, EveryRunPastThePromptsRepairsBothShellFolders)
+{
+    world.machine.folder(R"(C:\windows\Fonts)").folder(R"(C:\Recycled)");
+    world.ui.answers = {Answer::Ok};
+    ASSERT_EQ(runOnce(), CleaningOutcome::Finished);
+    const system::FileServices& files = world.services().files;
+    EXPECT_EQ(files.ReadIniString(FontsDesktopIni, ".ShellClassInfo", "UICLSID"),
+              "{BD84B380-8CA2-1069-AB1D-08000948F534}");
+    EXPECT_EQ(files.ReadIniString(RecycledDesktopIni, ".ShellClassInfo", "CLSID"),
+              "{645FF040-5081-101B-9F08-00AA002F954E}");
+    EXPECT_GE(world.clock.slept, 3000) << "the closing pause";
+}
+
+TEST_F(CleaningRunTest, TheExceptionListIsMadeFromItsSeedAndSeeded)
+{
+    world.ui.answers = {Answer::Ok};
+    ASSERT_EQ(runOnce(), CleaningOutcome::Finished);
+    EXPECT_TRUE(world.exceptions().excepts(cleaner::ExceptionSection::Extension, ".mdb"));
+    EXPECT_EQ(text(ListPath).rfind("[ClassKey]\r\n", 0), 0u) << "the seed's text comes first";
+}
+
+TEST_F(CleaningRunTest, APreviewLeavesEveryFileOfTheMachineAsItWas)
+{
+    world.machine.file(UndoPath, OldUndo);
+    world.machine.folder(R"(C:\windows\Fonts)").folder(R"(C:\Recycled)");
+    const auto before = machineFiles(world.machine.folder());
+    world.ui.answers = {Answer::Ok};
+    ASSERT_EQ(runOnce({.dryRun = true}), CleaningOutcome::Finished);
+    EXPECT_EQ(machineFiles(world.machine.folder()), before);
+    EXPECT_EQ(world.view.removed, std::vector<std::string>{"HKEY_CLASSES_ROOT\\CLSID\\{Dead}"});
+    EXPECT_EQ(world.ui.shown.back().text, cleaner::previewText(1));
+}
+
+TEST_F(CleaningRunTest, ClosingTheProgramDuringARunKeepsWhatWasRemovedRecorded)
+{
+    // The main window is closed after the first removal: the next yield unwinds the run.
+    struct CloseTheWindow final : cleaner::CleaningPhase {
+        void run(cleaner::CleaningContext& context) override
+        {
+            context.ui.requestEnd();
+            context.ui.Yield();
+            ADD_FAILURE() << "the run went on after the end was requested";
+        }
+    };
+    world.ui.answers = {Answer::Ok};
+    world.open();
+    CleaningRun run(world.services(), world.opened(), world.view, world.ui, world.clock, {},
+                    std::string(kestrova::testing::CleanerAppDir));
+    std::vector<std::unique_ptr<cleaner::CleaningPhase>> phases;
+    phases.push_back(std::make_unique<RemoveDeadClass>(world.view));
+    phases.push_back(std::make_unique<CloseTheWindow>());
+    run.usePhases(std::move(phases));
+    EXPECT_THROW(run.run({world.FileIsOpen, NoSave}, true), system::ProgramEndRequested);
+    EXPECT_FALSE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Dead}"));
+    EXPECT_NE(text(UndoPath).find("[HKEY_CLASSES_ROOT\\CLSID\\{Dead}]"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// Checks that an undo file restores what a phase removed: the values of a key are taken before
+// the run, the undo file is imported into the registry after it (as "Undo Changes made in
+// Registry" does), and the values are compared again, type and bytes.
+#pragma once
+
+#include "CleanerWorld.h"
+#include "platform/regedit/RegImport.h"
+#include "system/RegistryText.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrova::testing {
+
+using KeyValues = std::map<std::string, platform::RegValueData>;
+
+// Every value of root\keyPath by name; nothing when the key is missing.
+inline std::optional<KeyValues> valuesOf(platform::Registry& registry, platform::RegHandle root,
+                                         std::string_view keyPath)
+{
+    const system::OpenKey key(registry, root, keyPath, platform::KEY_READ);
+    if (!key.ok())
+        return std::nullopt;
+    KeyValues values;
+    std::string name;
+    platform::RegValueData value;
+    for (std::uint32_t index = 0; registry.enumValue(key.handle(), index, name, value) == platform::ERROR_SUCCESS;
+         ++index)
+        values.emplace(name, value);
+    return values;
+}
+
+inline void importUndoFile(CleanerWorld& world)
+{
+    const auto imported = platform::importRegFile(world.opened().registry(), world.machine.hostPath(UndoFilePath));
+    ASSERT_TRUE(imported.ok()) << imported.error().describe() << "\n" << world.undoText();
+}
+
+} // namespace kestrova::testing
