@@ -35,8 +35,8 @@ class EditorSession {
 } // namespace
 
 StartupEditor::StartupEditor(system::RegistryAccess& access, Registry& registry, system::UserInterface& ui,
-                             StartupEditorView& view)
-    : m_access(access), m_registry(registry), m_ui(ui), m_view(view)
+                             StartupEditorView& view, RecordOldValue recordOldValue)
+    : m_access(access), m_registry(registry), m_ui(ui), m_view(view), m_recordOldValue(std::move(recordOldValue))
 {
 }
 
@@ -122,13 +122,20 @@ StartupEditor::Outcome StartupEditor::removeEntry(const StartupKey& key, RegHand
     return m_registry.queryValue(handle, name, remaining) == ERROR_SUCCESS ? Outcome::Kept : Outcome::Removed;
 }
 
-// Save writes only what the user changed: an untouched entry keeps its data and its type.
+// Save writes only what the user changed: an untouched entry keeps its data and its type, and a
+// changed one is recorded first, so that undoing puts its old data back.
 void StartupEditor::saveEntry(const StartupKey& key, const std::string& name, const RegValueData& value,
                               const std::string& shownText)
 {
     const std::string text = m_view.entryText();
     if (text == shownText)
         return;
+    if (platform::Status recorded = m_recordOldValue(key, name); !recorded) {
+        m_ui.ask("The entry was not changed, because its old value could not be recorded in the undo file: " +
+                     recorded.error().describe(),
+                 system::Buttons::Ok);
+        return;
+    }
     m_access.SetRegValue(key.path, name, text, key.root, savedStringType(value.type)); // a failure is not reported
 }
 

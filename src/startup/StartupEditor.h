@@ -2,20 +2,27 @@
 // lets the user keep, edit or remove each.
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/registry/Registry.h"
 #include "startup/StartupEditorView.h"
 #include "startup/StartupKeys.h"
 #include "system/RegistryAccess.h"
 #include "system/UserInterface.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace kestrova::startup {
+
+// Records a value that is about to be changed (in the undo file), so that it can be put back;
+// fails when it cannot be recorded, and the value is then left as it is.
+using RecordOldValue = std::function<platform::Status(const StartupKey& key, std::string_view valueName)>;
 
 class StartupEditor {
   public:
     StartupEditor(system::RegistryAccess& access, platform::Registry& registry, system::UserInterface& ui,
-                  StartupEditorView& view);
+                  StartupEditorView& view, RecordOldValue recordOldValue);
 
     // Runs the editor to its end: every entry of the four keys is offered once. The program's
     // end (ProgramEndRequested) unwinds through it, after the dialog is hidden and ShowMe is off.
@@ -37,6 +44,7 @@ class StartupEditor {
     platform::Registry& m_registry;
     system::UserInterface& m_ui;
     StartupEditorView& m_view;
+    RecordOldValue m_recordOldValue;
     bool m_entryShown = false;
 };
 

@@ -32,7 +32,26 @@ class EditorWorld {
         access.emplace(*registry, *folders, scan, ui);
     }
 
-    void runEditor() { StartupEditor(*access, *registry, ui, view).run(); }
+    // Edits are recorded in `recorded` ("<key>|<value name>") before they are written, and
+    // recording fails while recordingFails is set.
+    void runEditor()
+    {
+        StartupEditor(*access, *registry, ui, view, [this](const StartupKey& key, std::string_view name) {
+            if (recordingFails)
+                return platform::Status(platform::Error{"the disk is full"});
+            // The value still holds its old data when it is recorded.
+            recorded.push_back(std::string(key.fullPath) + "|" + std::string(name) + "|" +
+                               (valueOf(key.root == system::RegRoot::LocalMachine ? platform::HKEY_LOCAL_MACHINE
+                                                                                  : platform::HKEY_CURRENT_USER,
+                                        key.path, name)
+                                    ? "present"
+                                    : "missing"));
+            return platform::Status::success();
+        }).run();
+    }
+
+    std::vector<std::string> recorded;
+    bool recordingFails = false;
 
     bool keyExists(platform::RegHandle root, std::string_view path)
     {

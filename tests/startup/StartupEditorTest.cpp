@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kestrova;
 using namespace kestrova::startup;
 using namespace kestrova::startup::testing;
@@ -193,6 +195,7 @@ TEST(StartupEditor, SaveWithoutAnEditLeavesEveryValueAsItWas)
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(world.valueOf(HKEY_LOCAL_MACHINE, RunPath, names[i]), before[i]) << names[i];
     EXPECT_FALSE(world.registry->hasChanges());
+    EXPECT_TRUE(world.recorded.empty());
 }
 
 TEST(StartupEditor, SaveWithAnEditWritesAStringAndKeepsAnExpandableOne)
@@ -223,6 +226,30 @@ TEST(StartupEditor, SaveWithAnEditWritesAStringAndKeepsAnExpandableOne)
         EXPECT_EQ(value->type, c.type) << c.name;
         EXPECT_EQ(system::textFromRegistryString(value->data), c.edited) << c.name;
     }
+    const std::string key = R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run|)";
+    EXPECT_EQ(world.recorded, (std::vector<std::string>{key + "Expandable|present", key + "Number|present",
+                                                        key + "Text|present"}));
+}
+
+TEST(StartupEditor, AnEditWhoseOldValueCannotBeRecordedIsNotWritten)
+{
+    EditorWorld world(R"(
+[Software\\Microsoft\\Windows\\CurrentVersion\\Run]
+"Text"="C:\\text.exe"
+
+[Software\\Microsoft\\Windows\\CurrentVersion\\RunServices]
+)",
+                      "");
+    const auto before = world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Text");
+    world.recordingFails = true;
+    world.view.steps = {saveEntry("C:\\other.exe")};
+    world.runEditor();
+    EXPECT_EQ(world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Text"), before);
+    EXPECT_FALSE(world.registry->hasChanges());
+    const bool told = std::any_of(world.ui.shown.begin(), world.ui.shown.end(), [](const auto& shown) {
+        return shown.text.find("could not be recorded in the undo file: the disk is full") != std::string::npos;
+    });
+    EXPECT_TRUE(told);
 }
 
 TEST(StartupEditor, AKeyRemovedWhileTheDialogWaitsEndsItsEnumeration)
