@@ -1,10 +1,19 @@
 #include "cleaner/CleaningPhases.h"
 
+#include "cleaner/FileTypePhase.h"
+#include "cleaner/InterfacePhase.h"
+#include "cleaner/RegistrationPass.h"
+#include "cleaner/TypeLibraryPhase.h"
+
 namespace kestrova::cleaner {
 
 std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases()
 {
     std::vector<std::unique_ptr<CleaningPhase>> phases;
+    phases.push_back(std::make_unique<FileTypePhase>());
+    phases.push_back(std::make_unique<RegistrationPass>());
+    phases.push_back(std::make_unique<InterfacePhase>());
+    phases.push_back(std::make_unique<TypeLibraryPhase>());
     return phases;
 }
 

@@ -29,19 +29,20 @@ class ExtensionKey {
 public:
     ExtensionKey(CleaningContext& context, const std::string& key) : m_context(context), m_key(key) {}
 
-    // Whether something still vouches for the key; the first rule that applies decides.
+    // Whether something still vouches for the key. Any one that does keeps it: a stale info-tip
+    // handler does not make a working open command dead, nor a dead command a perceived type.
     bool isOwned()
     {
-        if (registry().hasValue(ClassesRoot, m_key, ContentType))
-            return openCommandRuns();
+        if (registry().hasValue(ClassesRoot, m_key, ContentType) && !has(OpenCommand))
+            return true;
         if (has(ShellExtensionHandler))
             return true;
-        if (has(InfoTipHandler))
-            return namesRegisteredClass(InfoTipHandler);
-        if (has(OpenCommand))
-            return openCommandRuns();
-        if (has(PersistentHandler))
-            return namesRegisteredClass(PersistentHandler);
+        if (has(InfoTipHandler) && namesRegisteredClass(InfoTipHandler))
+            return true;
+        if (has(OpenCommand) && openCommandRuns())
+            return true;
+        if (has(PersistentHandler) && namesRegisteredClass(PersistentHandler))
+            return true;
         return !registry().GetRegValue(m_key, PerceivedType, ClassesRoot).empty();
     }
 

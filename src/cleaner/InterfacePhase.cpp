@@ -16,16 +16,21 @@ using system::ClassesRoot;
 constexpr std::string_view InterfaceKey = "Interface";
 constexpr std::array<std::string_view, 2> ProxyStubSubkeys = {"\\ProxyStubClsid", "\\ProxyStubClsid32"};
 
-// Whether the interface names a proxy-stub class that is not registered: the 16-bit subkey's
-// class when it has one, else the 32-bit subkey's. Without either it names none.
-bool namesUnregisteredProxyStub(system::RegistryAccess& registry, const std::string& interfacePath)
+// Whether the interface names proxy-stub classes and none of them is registered. An interface
+// whose 32-bit proxy-stub class works is in use even when its 16-bit one is gone; without either
+// subkey it names none.
+bool namesOnlyUnregisteredProxyStubs(system::RegistryAccess& registry, const std::string& interfacePath)
 {
+    bool namesOne = false;
     for (const std::string_view subkey : ProxyStubSubkeys) {
         const std::string path = interfacePath + std::string(subkey);
-        if (registry.hasKey(ClassesRoot, path))
-            return !isClassRegistered(registry, registry.GetRegValue(path, "", ClassesRoot));
+        if (!registry.hasKey(ClassesRoot, path))
+            continue;
+        if (isClassRegistered(registry, registry.GetRegValue(path, "", ClassesRoot)))
+            return false;
+        namesOne = true;
     }
-    return false;
+    return namesOne;
 }
 
 SubkeyOutcome examine(CleaningContext& context)
@@ -33,7 +38,7 @@ SubkeyOutcome examine(CleaningContext& context)
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
     const std::string interfacePath = std::string(InterfaceKey) + "\\" + context.registry().EnumKeyName;
     context.showScanning(ClassesRoot, interfacePath);
-    if (!namesUnregisteredProxyStub(context.registry(), interfacePath))
+    if (!namesOnlyUnregisteredProxyStubs(context.registry(), interfacePath))
         return SubkeyOutcome::Kept;
     return context.removal.removeKey(ClassesRoot, interfacePath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }

@@ -190,7 +190,8 @@ void saveOptions(CleaningContext& context)
 
 void RegistrationPass::run(CleaningContext& context)
 {
-    // Registering writes the registry through the programs, and the sounds and settings here.
+    // A preview writes nothing: registering would write the registry through the programs, and
+    // the pass itself writes the sounds and the settings.
     if (context.options.dryRun)
         return;
     if (!context.options.Check1)

@@ -5,9 +5,11 @@
 #include "cleaner/SubkeyWalk.h"
 #include "system/RegistryText.h"
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,12 +75,12 @@ std::vector<std::string> subkeyNames(CleaningContext& context, const std::string
     return names;
 }
 
-// The entry that trying every candidate path in search order would reach first, found from the
+// The entries that trying every candidate path would reach, in search order, found from the
 // versions and locales the library has: a few reads instead of up to 900 for a library whose
 // entries all lie outside the search.
-std::optional<Win32Entry> firstWin32Entry(CleaningContext& context, const std::string& libraryPath)
+std::vector<Win32Entry> win32Entries(CleaningContext& context, const std::string& libraryPath)
 {
-    std::optional<Win32Entry> first;
+    std::vector<Win32Entry> entries;
     for (const std::string& version : subkeyNames(context, libraryPath)) {
         const auto numbers = versionNumbers(version);
         if (!numbers)
@@ -88,12 +90,30 @@ std::optional<Win32Entry> firstWin32Entry(CleaningContext& context, const std::s
             if (!localeDigit)
                 continue;
             const Win32Entry entry{*localeDigit, numbers->first, numbers->second};
-            if ((!first || entry < *first) &&
-                context.registry().hasKey(ClassesRoot, libraryPath + "\\" + entry.subPath()))
-                first = entry;
+            if (context.registry().hasKey(ClassesRoot, libraryPath + "\\" + entry.subPath()))
+                entries.push_back(entry);
         }
     }
-    return first;
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string win32File(CleaningContext& context, const std::string& libraryPath, const Win32Entry& entry)
+{
+    return context.registry().GetRegValue(libraryPath + "\\" + entry.subPath(), "", ClassesRoot);
+}
+
+// Whether another version or locale of the library still has its file: the library is then in
+// use, and removing it whole would take the working version with the dead one.
+bool anotherEntryLives(CleaningContext& context, const std::string& libraryPath, std::span<const Win32Entry> others)
+{
+    for (const Win32Entry& entry : others) {
+        const FileReferenceVerdict verdict =
+            context.references.check(win32File(context, libraryPath, entry), FileReferenceUse::TypeLibWin32).verdict;
+        if (verdict == FileReferenceVerdict::Exists || verdict == FileReferenceVerdict::CannotJudge)
+            return true;
+    }
+    return false;
 }
 
 bool userLetsItGo(CleaningContext& context, const std::string& file)
@@ -120,18 +140,19 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name)
 {
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
     const std::string libraryPath = std::string(TypeLibKey) + "\\" + context.registry().EnumKeyName;
-    // The first line of each library reads "RegistryKey", as it always has.
+    // A library as a whole is announced as "Scanning RegistryKey: ", without the blank of the other lines.
     context.view.showProgress("Scanning RegistryKey: \r" + std::string(rootName(ClassesRoot)) + "\\ " + libraryPath);
     if (context.exceptions.excepts(ExceptionSection::TypeLib, name))
         return SubkeyOutcome::Kept;
-    const auto entry = firstWin32Entry(context, libraryPath);
-    if (!entry) {
+    const std::vector<Win32Entry> entries = win32Entries(context, libraryPath);
+    if (entries.empty()) {
         context.showScanning(ClassesRoot, libraryPath + "\\1.0\\HELPDIR");
         return SubkeyOutcome::Kept;
     }
-    const std::string entryPath = libraryPath + "\\" + entry->subPath();
-    context.showScanning(ClassesRoot, entryPath);
-    if (!mayRemove(context, context.registry().GetRegValue(entryPath, "", ClassesRoot)))
+    context.showScanning(ClassesRoot, libraryPath + "\\" + entries.front().subPath());
+    if (!mayRemove(context, win32File(context, libraryPath, entries.front())))
+        return SubkeyOutcome::Kept;
+    if (anotherEntryLives(context, libraryPath, std::span(entries).subspan(1)))
         return SubkeyOutcome::Kept;
     // A library whose removal did not take is left as it is; the walk goes on with the next one.
     return context.removal.removeKey(ClassesRoot, libraryPath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;

@@ -15,7 +15,8 @@
 
 namespace kestrova::cleaner {
 
-inline constexpr std::string_view KeepTypeLibraryQuestion = "The following entry has been found, do you wish to keep it?";
+inline constexpr std::string_view KeepTypeLibraryQuestion =
+    "The following entry has been found, do you wish to keep it?";
 
 class TypeLibraryPhase final : public CleaningPhase {
 public:

@@ -1,5 +1,6 @@
 #include "cli/HeadlessSession.h"
 
+#include "platform/process/RegistrationTool.h"
 #include "platform/regedit/RegeditProgram.h"
 
 #include <ostream>
@@ -20,6 +21,9 @@ HeadlessSession::HeadlessSession(OpenedMachine opened, Streams streams, Terminal
         .inform = [this](std::string_view message) { m_ui.ask(message, system::Buttons::Ok); },
         .osVersion = [this] { return m_services.version.OsVersion; },
     });
+    platform::registerRegistrationTools(machine(), {.inform = [this](std::string_view message) {
+                                            m_ui.ask(message, system::Buttons::Ok);
+                                        }});
 }
 
 std::unique_ptr<HeadlessSession> HeadlessSession::open(const std::optional<std::string>& machineFolder,

@@ -1,5 +1,6 @@
 #include "shell/ShellApplication.h"
 
+#include "platform/process/RegistrationTool.h"
 #include "platform/regedit/RegeditProgram.h"
 #include "shell/EngineSetup.h"
 #include "shell/Form2.h"
@@ -28,6 +29,9 @@ ShellApplication::ShellApplication(platform::Machine& machine, bool startedByLau
         .inform = [this](std::string_view message) { m_ui.ask(message, Buttons::Ok); },
         .osVersion = [this] { return m_services.version.OsVersion; },
     });
+    platform::registerRegistrationTools(m_machine, {.inform = [this](std::string_view message) {
+                                            m_ui.ask(message, Buttons::Ok);
+                                        }});
 }
 
 ShellApplication::~ShellApplication()
@@ -37,6 +41,7 @@ ShellApplication::~ShellApplication()
     platform::registerRegedit(m_machine, {.confirm = [](std::string_view) { return false; },
                                           .inform = [](std::string_view) {},
                                           .osVersion = [] { return std::string(); }});
+    platform::registerRegistrationTools(m_machine, {.inform = [](std::string_view) {}});
     for (const auto& window : m_textWindows)
         delete window.data();
     delete m_helpWindow.data();

@@ -48,6 +48,11 @@ const std::vector<Extension> Extensions = {
     {".ctdeadcmd",
      {{"", R"("Content Type"="text/x-dead")"}, {std::string(OpenCommand), R"(@="C:\\Gone\\gone.exe %1")"}},
      false},
+    // The perceived type vouches where the content type's command is dead.
+    {".ctdeadperceived",
+     {{"", R"("Content Type"="text/x-dead")" "\n" R"("PerceivedType"="text")"},
+      {std::string(OpenCommand), R"(@="C:\\Gone\\gone.exe %1")"}},
+     true},
     {".ctlivecmd",
      {{"", R"("Content Type"="text/x-live")"},
       {std::string(OpenCommand), R"(@="\"C:\\Program Files\\App\\app.exe\" \"%1\"")"}},
@@ -79,10 +84,11 @@ const std::vector<Extension> Extensions = {
     // A quoted program with a quoted argument is cut as the platform starts it.
     {".quotedcmd", {{std::string(OpenCommand), R"(@="\"C:\\Program Files\\App\\app.exe\" \"%1\"")"}}, true},
     {".shellext", {{R"(\ShellEx\{BB2E617C-0920-11D1-9A0B-00C04FC2D6C1})", GoneClassLine}}, true},
-    // The first rule that applies decides: the info-tip handler's class is gone.
+    // Any one thing that vouches keeps the key: the open command works though the info-tip
+    // handler's class is gone.
     {".staleinfotip",
      {{std::string(InfoTip), GoneClassLine}, {std::string(OpenCommand), R"(@="notepad.exe %1")"}},
-     false},
+     true},
     {".unknownvar", {{std::string(OpenCommand), R"(@=str(2):"%KVUNKNOWN%\\app.exe %1")"}}, true},
     {".varcmd", {{std::string(OpenCommand), R"(@=str(2):"%SystemRoot%\\system32\\notepad.exe %1")"}}, true},
 };

@@ -34,14 +34,15 @@ constexpr std::string_view EmptyValue = "\"\"";
 // The names sort in table order, which is the order the phase meets them in.
 const std::vector<Interface> Interfaces = {
     {"{00020400-0000-0000-C000-000000000046}", "", std::string(Marshaler), true}, // as a clean prefix holds it
+    // Removed; the next key moves into its place and is examined too.
     {"{0D1C1A55-1000-4000-8000-000000000002}", "", std::string(GoneClass), false},
-    // The 16-bit class decides whenever the interface names one; the next key moves into the
-    // removed one's place and is examined too.
-    {"{0D1C1A55-1000-4000-8000-000000000003}", std::string(GoneClass), std::string(Marshaler), false},
+    // A registered class on either subkey keeps the interface in use.
+    {"{0D1C1A55-1000-4000-8000-000000000003}", std::string(GoneClass), std::string(Marshaler), true},
     {"{0D1C1A55-1000-4000-8000-000000000004}", std::string(Marshaler), std::string(GoneClass), true},
     {"{0D1C1A55-1000-4000-8000-000000000005}", "", "", true}, // names no proxy-stub at all
     {"{0D1C1A55-1000-4000-8000-000000000006}", std::string(GoneClass), "", false},
     {"{0D1C1A55-1000-4000-8000-000000000007}", "", std::string(EmptyValue), true}, // nothing to judge
+    {"{0D1C1A55-1000-4000-8000-000000000008}", std::string(GoneClass), std::string(GoneClass), false},
 };
 
 std::string classValue(const std::string& proxyStub)

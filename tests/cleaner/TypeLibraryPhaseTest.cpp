@@ -60,10 +60,11 @@ const std::vector<Library> Libraries = {
       {R"(1.0\0\win16)", R"(@="C:\\Gone\\gone16.tlb")"},
       {R"(1.0\FLAGS)", R"(@="0")"},
       {R"(1.0\HELPDIR)", R"(@="C:\\Gone")"},
-      {R"(2.0\0\win32)", std::string(LiveFile)}},
+      {R"(2.0\0\win32)", std::string(GoneFile)}},
      false},
-    // The lowest locale is searched first, whatever the version: 2.0\0 decides.
-    {library(4), {{R"(1.0\9\win32)", std::string(LiveFile)}, {R"(2.0\0\win32)", std::string(GoneFile)}}, false},
+    // The lowest locale is searched first, whatever the version: 2.0\0 is judged first, and its
+    // file is gone; yet the library stays, because another version still has its file.
+    {library(4), {{R"(1.0\9\win32)", std::string(LiveFile)}, {R"(2.0\0\win32)", std::string(GoneFile)}}, true},
     // Then the lowest major, then the lowest minor version: 1.0 decides.
     {library(5),
      {{R"(1.1\0\win32)", std::string(GoneFile)},
