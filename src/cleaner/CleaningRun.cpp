@@ -160,6 +160,8 @@ int CleaningRun::runPhases(bool& FileIsOpen, const ExceptionList& exceptions)
     } catch (const UndoFileFailed&) {
         // The user has been told; what was removed so far is recorded.
     }
+    if (platform::Status flushed = undo.flush(); !flushed)
+        m_ui.ask("The undo file could not be written to the disk: " + flushed.error().describe(), Buttons::Ok);
     return removal.removedCount();
 }
 

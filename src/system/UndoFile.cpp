@@ -41,9 +41,9 @@ Error systemError(std::string_view what, const std::string& file, int error)
     return Error{std::string(what) + ": " + std::strerror(error), file};
 }
 
-// Appends the bytes and flushes them to the disk. On any failure the file is cut back to its
-// length before, so that no half-written entry is left behind.
-Status appendDurably(const fs::path& file, std::string_view bytes)
+// Appends the bytes. On any failure the file is cut back to its length before, so that no
+// half-written entry is left behind.
+Status appendWhole(const fs::path& file, std::string_view bytes)
 {
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
@@ -66,11 +66,8 @@ Status appendDurably(const fs::path& file, std::string_view bytes)
         }
         rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
     if (error != 0) {
-        if (::ftruncate(fd, before.st_size) == 0)
-            static_cast<void>(::fsync(fd));
+        static_cast<void>(::ftruncate(fd, before.st_size));
         ::close(fd);
         return systemError("cannot write the undo file", file.string(), error);
     }
@@ -172,7 +169,34 @@ Status UndoFile::append(std::string_view entry)
     const auto host = hostPathOf(m_machine.paths(), path());
     if (!host)
         return host.error();
-    return appendDurably(*host, entry);
+    Status appended = appendWhole(*host, entry);
+    if (appended)
+        m_unflushed = true;
+    return appended;
+}
+
+Status UndoFile::flush()
+{
+    if (!m_unflushed)
+        return {};
+    const auto host = hostPathOf(m_machine.paths(), path());
+    if (!host)
+        return host.error();
+    const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError("cannot open the undo file", host->string(), errno);
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (error != 0)
+        return systemError("cannot write the undo file to the disk", host->string(), error);
+    m_unflushed = false;
+    return {};
+}
+
+UndoFile::~UndoFile()
+{
+    // A failure here has no one left to tell; flush() is for callers that can tell the user.
+    static_cast<void>(flush());
 }
 
 Status UndoFile::ExportKey(std::string_view fullKeyPath)

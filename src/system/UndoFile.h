@@ -7,9 +7,13 @@
 // removals. An entry is a key exported with its whole subtree, or a block of values written
 // here from their stored types and bytes.
 //
-// Every writer returns only once its entry is on the disk (fsync): the caller removes what it
-// recorded after a success, and keeps it after a failure. A failed write leaves the file as it
-// was before, so the entries already in it stay importable.
+// Every writer returns once its entry is whole in the file: the caller removes what it recorded
+// after a success, and keeps it after a failure. A failed write leaves the file as it was
+// before, so the entries already in it stay importable. The entries reach the disk (fsync) at
+// flush() and, at the latest, when the UndoFile is destroyed: removals live in the registry in
+// memory until it is saved, so an undo file kept no longer than the removals it records is on
+// the disk before they are. One flush per run instead of one per entry keeps a run of thousands
+// of removals from waiting on the disk thousands of times.
 #pragma once
 
 #include "platform/Machine.h"
@@ -40,6 +44,12 @@ class UndoFile {
     // entry of a run starts the file afresh, and sets it. The folders must be loaded; the
     // machine's regedit.exe must export in the format of this machine's Windows version.
     UndoFile(SystemServices& services, platform::Machine& machine, UserInterface& ui, bool& FileIsOpen);
+    ~UndoFile();
+    UndoFile(const UndoFile&) = delete;
+    UndoFile& operator=(const UndoFile&) = delete;
+
+    // Puts every entry written so far on the disk.
+    platform::Status flush();
 
     std::string path() const { return undoFilePath(m_services.folders); }
 
@@ -67,6 +77,7 @@ class UndoFile {
     platform::Machine& m_machine;
     UserInterface& m_ui;
     bool& m_FileIsOpen;
+    bool m_unflushed = false;
 };
 
 // A value's data and a value's name as they are written between quotes in a .reg line: a

@@ -101,8 +101,9 @@ void syncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes)
+Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, Durability durability)
 {
+    const bool flushed = durability == Durability::Flushed;
     const std::filesystem::path target = linkTarget(file);
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
@@ -120,14 +121,15 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view b
     if (replacing && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
         ::fchown(temporary->fd(), existing.st_uid, existing.st_gid) != 0 && ::geteuid() == 0)
         return failure(file, "cannot keep the file's owner", errno);
-    if (!writeAll(temporary->fd(), bytes) || ::fsync(temporary->fd()) != 0)
+    if (!writeAll(temporary->fd(), bytes) || (flushed && ::fsync(temporary->fd()) != 0))
         return failure(file, "cannot write", errno);
     if (!temporary->close())
         return failure(file, "cannot write", errno);
     if (::rename(temporary->path().c_str(), target.c_str()) != 0)
         return failure(file, "cannot replace the file", errno);
     temporary->commit();
-    syncFolder(target.parent_path());
+    if (flushed)
+        syncFolder(target.parent_path());
     return Status::success();
 }
 

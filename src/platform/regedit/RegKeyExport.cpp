@@ -102,7 +102,8 @@ Status exportKey(Registry& registry, std::string_view fullKeyPath, RegFileFormat
     const auto text = exportKeyText(registry, fullKeyPath, format);
     if (!text)
         return text.error();
-    if (Status written = writeFileAtomically(hostFile, text.value()); !written)
+    // An export is a copy of what the registry holds: the system may write it out when it will.
+    if (Status written = writeFileAtomically(hostFile, text.value(), Durability::Unflushed); !written)
         return written;
     return {};
 }
