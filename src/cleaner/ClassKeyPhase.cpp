@@ -128,7 +128,7 @@ private:
         std::optional<ServerJudgement> judgement;
         if (has("InprocServer32")) {
             judgement = checkInprocServer32();
-            if (weightForKeeping(judgement->verdict) >= weightForKeeping(ServerVerdict::Keep))
+            if (judgement->verdict == ServerVerdict::Keep || judgement->verdict == ServerVerdict::Skip)
                 return judgement;
         }
         for (const auto subkey : LocalServerKeys) {
@@ -201,18 +201,16 @@ private:
 
     bool holdsNamedValues()
     {
-        const system::OpenKey key(m_context.machine.registry(), platform::HKEY_CLASSES_ROOT, m_path,
-                                  platform::KEY_SIX_RIGHTS);
-        if (!key.ok())
-            return false;
+        platform::Registry& registry = m_context.machine.registry();
+        const system::OpenKey key(registry, platform::HKEY_CLASSES_ROOT, m_path, platform::KEY_SIX_RIGHTS);
         std::string name;
         platform::RegValueData data;
-        // The default value, when there is one, comes first in the registry's order.
-        for (std::uint32_t index = 0; m_context.machine.registry().enumValue(key.handle(), index, name, data) ==
-                                      platform::ERROR_SUCCESS;
-             ++index)
+        for (std::uint32_t index = 0; key.ok(); ++index) {
+            if (registry.enumValue(key.handle(), index, name, data) != platform::ERROR_SUCCESS)
+                return false;
             if (!name.empty())
                 return true;
+        }
         return false;
     }
 

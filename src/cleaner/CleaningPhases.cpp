@@ -1,5 +1,6 @@
 #include "cleaner/CleaningPhases.h"
 
+#include "cleaner/ClassKeyPhase.h"
 #include "cleaner/FileTypePhase.h"
 #include "cleaner/InterfacePhase.h"
 #include "cleaner/RegistrationPass.h"
@@ -11,6 +12,7 @@ std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases()
 {
     std::vector<std::unique_ptr<CleaningPhase>> phases;
     phases.push_back(std::make_unique<FileTypePhase>());
+    phases.push_back(std::make_unique<ClassKeyPhase>());
     phases.push_back(std::make_unique<RegistrationPass>());
     phases.push_back(std::make_unique<InterfacePhase>());
     phases.push_back(std::make_unique<TypeLibraryPhase>());

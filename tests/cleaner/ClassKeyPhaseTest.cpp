@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ constexpr std::string_view KeepQuestion = "The following entry has been found, d
 constexpr std::string_view InvalidStructure =
     "The following Key is not structured properly: HKEY_CLASSES_ROOT\\CLSID\\{K}\rThe value of the Key is: ";
 constexpr std::string_view DoNotRead = "Add this Key to the Do Not Read list?";
+
+std::string keepQuestion(std::string_view value) { return std::string(KeepQuestion) + std::string(value); }
+
+std::string invalidStructure(std::string_view value)
+{
+    return std::string(InvalidStructure) + std::string(value) +
+           "\r\rINVALID KEY STRUCTURE\r\rDo you wish to keep it? You should review the Key before deciding.";
+}
 
 // Hive text whose key lines are written relative to HKEY_CLASSES_ROOT: "[CLSID\\{K}]" becomes
 // "[Software\\Classes\\CLSID\\{K}] 1".
@@ -84,7 +93,7 @@ struct Rule {
     std::string classes;         // the class {K} and whatever it refers to
     std::vector<Answer> answers; // to the questions, in order
     bool removed;
-    std::string question; // the beginning of the first question, "" when none may be asked
+    std::string question; // the first question, "" when none may be asked
 };
 
 } // namespace
@@ -113,13 +122,19 @@ TEST(ClassKeyPhase, DecidesEachClassByItsServersAndStructure)
          {}, true, ""},
         {"missing on a network drive, kept", R"([CLSID\\{K}\\InprocServer32]
 @="N:\\apps\\tool.dll")",
-         {Answer::Yes, Answer::No}, false, std::string(KeepQuestion) + R"(N:\apps\tool.dll)"},
+         {Answer::Yes, Answer::No}, false, keepQuestion(R"(N:\apps\tool.dll)")},
         {"missing on a CD, removed", R"([CLSID\\{K}\\InprocServer32]
 @="D:\\setup\\tool.dll")",
-         {Answer::No}, true, std::string(KeepQuestion) + R"(D:\setup\tool.dll)"},
+         {Answer::No}, true, keepQuestion(R"(D:\setup\tool.dll)")},
         {"network path, removed", R"([CLSID\\{K}\\InprocServer32]
 @="\\\\server\\share\\tool.dll")",
-         {Answer::No}, true, std::string(KeepQuestion) + R"(\\server\share\tool.dll)"},
+         {Answer::No}, true, keepQuestion(R"(\\server\share\tool.dll)")},
+        {"quoted, on a network drive", R"([CLSID\\{K}\\InprocServer32]
+@="\"N:\\apps\\tool.dll\"")",
+         {Answer::No}, true, keepQuestion(R"(N:\apps\tool.dll)")},
+        {"closing quote only", R"([CLSID\\{K}\\InprocServer32]
+@="C:\\windows\\system32\\ole32.dll\"")",
+         {}, false, ""},
         {"unknown variable", R"([CLSID\\{K}\\InprocServer32]
 @=str(2):"%MyTools%\\tool.dll")",
          {}, false, ""},
@@ -184,7 +199,7 @@ TEST(ClassKeyPhase, DecidesEachClassByItsServersAndStructure)
          {}, true, ""},
         {"local server on a network drive", R"([CLSID\\{K}\\LocalServer32]
 @="N:\\apps\\tool.exe -Embedding")",
-         {Answer::No}, true, std::string(KeepQuestion) + R"(N:\apps\tool.exe -Embedding)"},
+         {Answer::No}, true, keepQuestion(R"(N:\apps\tool.exe -Embedding)")},
         // Classes without a 32-bit server.
         {"keep marker", R"([CLSID\\{K}\\Implemented Categories]
 "x"="")",
@@ -194,15 +209,15 @@ TEST(ClassKeyPhase, DecidesEachClassByItsServersAndStructure)
          {}, false, ""},
         {"empty class, kept", R"([CLSID\\{K}]
 @="")",
-         {Answer::Yes, Answer::No}, false, std::string(InvalidStructure) + "No value set\r\rINVALID KEY STRUCTURE"},
+         {Answer::Yes, Answer::No}, false, invalidStructure("No value set")},
         {"empty class, removed", R"([CLSID\\{K}\\DefaultIcon]
 @="C:\\gone\\tool.dll,1")",
-         {Answer::No}, true, std::string(InvalidStructure) + "No value set"},
+         {Answer::No}, true, invalidStructure("No value set")},
         {"default names a registered AppID", R"([CLSID\\{K}]
 @="{A}"
 [AppID\\{A}]
 @="Tool")",
-         {Answer::No}, true, std::string(InvalidStructure) + "{A}\r"},
+         {Answer::No}, true, invalidStructure("{A}")},
         {"values of its own", R"([CLSID\\{K}]
 "FriendlyName"="16bpp BGRA5551"
 "BitLength"=dword:00000010
@@ -246,7 +261,7 @@ TEST(ClassKeyPhase, DecidesEachClassByItsServersAndStructure)
             EXPECT_TRUE(world.ui.shown.empty()) << world.ui.shown.front().text;
         } else {
             ASSERT_FALSE(world.ui.shown.empty());
-            EXPECT_TRUE(world.ui.shown.front().text.starts_with(rule.question)) << world.ui.shown.front().text;
+            EXPECT_EQ(world.ui.shown.front().text, rule.question);
             EXPECT_EQ(world.ui.shown.front().buttons, system::Buttons::YesNo);
         }
         EXPECT_TRUE(world.ui.answers.empty()) << "a question was not asked";
@@ -389,7 +404,7 @@ TEST(ClassKeyPhase, HonoursAndWritesClassKeyExceptions)
         EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, kept)) << kept;
     const auto texts = world.shownTexts();
     ASSERT_EQ(texts.size(), 4u);
-    EXPECT_TRUE(texts[0].starts_with(KeepQuestion));
+    EXPECT_EQ(texts[0], keepQuestion(R"(N:\apps\tool.dll)"));
     EXPECT_EQ(texts[1], DoNotRead);
     EXPECT_TRUE(texts[2].find("INVALID KEY STRUCTURE") != std::string::npos);
     EXPECT_EQ(texts[3], DoNotRead);
@@ -481,4 +496,20 @@ TEST(ClassKeyPhase, APreviewWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(kestrova::testing::ExceptionListPath)));
     EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(R"(C:\windows\Add.reg)")));
     EXPECT_FALSE(world.FileIsOpen);
+}
+
+// A key name with a blank at its end is addressed as it is enumerated, not as the exception
+// list spells it: the class judged and removed is that key, and no other.
+TEST(ClassKeyPhase, AddressesAClassByItsEnumeratedName)
+{
+    CleanerWorld world;
+    layOut(world, R"([CLSID\\{Blank} \\InprocServer32]
+@="C:\\gone\\blank.dll"
+[CLSID\\{Blank}\\InprocServer32]
+@="ole32.dll")");
+    world.open();
+    runPhase(world);
+    EXPECT_FALSE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Blank} "));
+    EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Blank}"));
+    EXPECT_EQ(world.view.removed, std::vector<std::string>{"HKEY_CLASSES_ROOT\\CLSID\\{Blank} "});
 }
