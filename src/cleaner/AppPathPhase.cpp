@@ -14,16 +14,6 @@ using system::RegRoot;
 
 constexpr std::string_view FolderListValue = "path";
 
-// The default value with one leading and then one trailing quotation mark dropped.
-std::string withoutOuterQuotes(std::string value)
-{
-    if (value.starts_with('"'))
-        value.erase(0, 1);
-    if (value.ends_with('"'))
-        value.pop_back();
-    return value;
-}
-
 // The program a default value names. The value is tested with its outer quotes dropped, and as
 // read as well: a quoted program followed by arguments is found only in the second form.
 FileReferenceResult checkProgram(const FileReferenceCheck& references, std::string_view asRead,

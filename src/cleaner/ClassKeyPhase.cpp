@@ -52,14 +52,6 @@ int weightForKeeping(ServerVerdict verdict)
     return 3;
 }
 
-std::string withoutOuterQuotes(std::string_view value)
-{
-    if (value.starts_with('"'))
-        value.remove_prefix(1);
-    if (value.ends_with('"'))
-        value.remove_suffix(1);
-    return std::string(value);
-}
 
 // InClassScan for the length of the walk, also when the undo file's failure or the end of the
 // program unwinds it.
@@ -145,7 +137,7 @@ private:
     ServerJudgement checkInprocServer32()
     {
         std::string value = serverValue("InprocServer32");
-        if (value.starts_with('"')) {
+        if (quotesNeedRepair(value)) {
             if (askAboutQuotedPath(m_context, RegRoot::ClassesRoot, value, AddToExceptionsCaption))
                 return {ServerVerdict::Skip, value};
             value = m_registry.RegValue;
@@ -163,7 +155,7 @@ private:
         if (!has("InprocServer"))
             return bare ? askAboutInvalidStructure() : SubkeyOutcome::Kept;
         std::string value = serverValue("InprocServer");
-        if (value.starts_with('"')) {
+        if (quotesNeedRepair(value)) {
             if (askAboutQuotedPath(m_context, RegRoot::ClassesRoot, value, AddToExceptionsCaption))
                 return SubkeyOutcome::Kept;
             value = m_registry.RegValue;
@@ -285,7 +277,9 @@ void ScanClassKeys(CleaningContext& context)
     scan.ScanValueName.clear();
     scan.SkipKey = false;
     walkSubkeys(context, RegRoot::ClassesRoot, "CLSID", [&context](const std::string&) {
-        return ClassExamination(context, context.registry().EnumKeyName).examine();
+        const SubkeyOutcome outcome = ClassExamination(context, context.registry().EnumKeyName).examine();
+        context.view.showPleaseWait(false);
+        return outcome;
     });
 }
 

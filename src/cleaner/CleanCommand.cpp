@@ -46,10 +46,6 @@ int runCleanCommand(system::SystemServices& services, platform::Machine& machine
                     system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
                     std::ostream& out, std::ostream& err)
 {
-    if (arguments.showHelp) {
-        out << CleanCommandHelp;
-        return 0;
-    }
     const bool dryRun = arguments.options.dryRun;
     platform::Registry& registry = machine.registry();
     // Refused before the first removal, so that no run is made whose removals cannot be kept.

@@ -46,7 +46,7 @@ struct CleanArguments {
 platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::string>& arguments);
 
 // Runs the cleaning run without windows and saves the registry (not in a preview). AppDir must
-// be laid out for a real run. Returns the exit status; an error is one line on err.
+// be laid out for a real run; the caller shows the help when it was asked for. Returns the exit status; an error is one line on err.
 int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
                     system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
                     std::ostream& out, std::ostream& err);

@@ -29,6 +29,8 @@ public:
     virtual void showProgress(std::string_view text) = 0;
     // Label9: the note about damaged DLL files, shown during the DLL registration pass.
     virtual void showRegistrationNote(bool visible) = 0;
+    // Label10: "Please Wait!", while a class whose local server was not found is dealt with.
+    virtual void showPleaseWait(bool visible) = 0;
     // Label11: the advice to register DLL and OCX files only about once a month.
     virtual void showMonthlyAdvice(bool visible) = 0;
     // Busy: the eight entry points of the main window disabled and the hourglass shown; idle:

@@ -1,9 +1,11 @@
 #include "cleaner/CleaningPhases.h"
 
+#include "cleaner/AppPathPhase.h"
 #include "cleaner/ClassKeyPhase.h"
 #include "cleaner/FileTypePhase.h"
 #include "cleaner/InterfacePhase.h"
 #include "cleaner/RegistrationPass.h"
+#include "cleaner/SystemFileListPhase.h"
 #include "cleaner/TypeLibraryPhase.h"
 
 namespace kestrova::cleaner {
@@ -13,6 +15,8 @@ std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases()
     std::vector<std::unique_ptr<CleaningPhase>> phases;
     phases.push_back(std::make_unique<FileTypePhase>());
     phases.push_back(std::make_unique<ClassKeyPhase>());
+    phases.push_back(std::make_unique<AppPathPhase>());
+    phases.push_back(std::make_unique<SystemFileListPhase>());
     phases.push_back(std::make_unique<RegistrationPass>());
     phases.push_back(std::make_unique<InterfacePhase>());
     phases.push_back(std::make_unique<TypeLibraryPhase>());

@@ -54,10 +54,12 @@ ServerJudgement CheckLocalServer(CleaningContext& context, std::string_view clas
     if (serverVerdict(file.verdict) == ServerVerdict::Keep)
         return {ServerVerdict::Keep, value};
 
-    // The monthly advice makes room for the work that may follow.
+    // "Please Wait!" takes the monthly advice's place while the class is dealt with; the class
+    // key phase hides it once the class is done.
+    context.view.showPleaseWait(true);
     context.view.showMonthlyAdvice(false);
     context.ui.Yield();
-    if (value.starts_with('"')) {
+    if (quotesNeedRepair(value)) {
         if (askAboutQuotedPath(context, RegRoot::ClassesRoot, value, AddToExceptionsCaption))
             return {ServerVerdict::Skip, value};
         // The edited command line is checked as the platform would start it, arguments cut off.

@@ -31,6 +31,26 @@ void exceptForGood(CleaningContext& context)
 
 } // namespace
 
+std::string withoutOuterQuotes(std::string_view value)
+{
+    if (value.starts_with('"'))
+        value.remove_prefix(1);
+    if (value.ends_with('"'))
+        value.remove_suffix(1);
+    return std::string(value);
+}
+
+bool quotesNeedRepair(std::string_view value)
+{
+    if (!value.starts_with('"'))
+        return false;
+    const auto closing = value.find('"', 1);
+    if (closing == std::string_view::npos || closing == 1)
+        return true;
+    const std::string_view after = value.substr(closing + 1);
+    return !after.empty() && after.front() != ' ' && after.front() != '\t';
+}
+
 bool askAboutQuotedPath(CleaningContext& context, system::RegRoot root, std::string_view value,
                         std::string_view command2Caption)
 {

@@ -5,6 +5,7 @@
 
 #include "cleaner/CleaningContext.h"
 
+#include <string>
 #include <string_view>
 
 namespace kestrova::cleaner {
@@ -12,6 +13,14 @@ namespace kestrova::cleaner {
 // Command2's caption in the class key phase, and while the application path phase shows it.
 inline constexpr std::string_view AddToExceptionsCaption = "Add to exception list and continue. Do not verify this key";
 inline constexpr std::string_view DoNotVerifyCaption = "Do not verify this Key";
+
+// The value with one leading and then one trailing quotation mark dropped.
+std::string withoutOuterQuotes(std::string_view value);
+
+// Whether a value's quotes keep its program from being found: a leading quotation mark that is
+// never closed, closes at once, or is followed by more of the name instead of a blank. A path
+// quoted as the platform's process start reads it ("C:\Program Files\a.exe" /x) needs no repair.
+bool quotesNeedRepair(std::string_view value);
 
 // Shows `value` (from the default value of ScanKey & ScanSubPath under root) and waits for an
 // answer. An edited text is written back as the default value, keeping an expandable string's

@@ -19,6 +19,7 @@ public:
 
     void showProgress(std::string_view) override {}
     void showRegistrationNote(bool) override {}
+    void showPleaseWait(bool) override {}
     void showMonthlyAdvice(bool) override {}
     void setBusy(bool) override {}
     void setHourglass(bool) override {}

@@ -119,13 +119,17 @@ int runClean(const Invocation& invocation, Streams streams)
     const auto arguments = cleaner::parseCleanArguments(invocation.arguments);
     if (!arguments)
         return usageError(streams.err, arguments.error().message);
+    if (arguments->showHelp) {
+        streams.out << cleaner::CleanCommandHelp;
+        return 0;
+    }
     auto session = HeadlessSession::open(invocation.machineFolder, streams,
                                          answersForThisTerminal(arguments->removeUncertain));
     if (!session)
         return 1;
     // A preview writes nothing, not even the program's own folder; its exception list then
     // starts from what the folder holds.
-    if (!arguments->options.dryRun && !arguments->showHelp) {
+    if (!arguments->options.dryRun) {
         if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
             streams.err << "kestrova: " << laidOut.error().describe() << "\n";
             return 1;

@@ -22,6 +22,7 @@ constexpr const char* Explanation =
     "The following line was found, it contains quotes that make the file name and path invalid. You may edit this "
     "entry now and Kestrova will fix the entry and verify that the file exists. Remove the quotes and then click on "
     "Save editing and continue or Add to exception list and continue to bypass this key now and in the future.";
+constexpr const char* VerifyCaption = "Save editing and continue. Verify this key (recommended)";
 
 } // namespace
 
@@ -47,10 +48,7 @@ void Form8::buildControls()
     // The line's own limit would cut a long value, and an untouched Save must not change it.
     m_text->setMaxLength(std::numeric_limits<int>::max());
 
-    auto* verify = makeNamed<QPushButton>("Command1",
-                                          QStringLiteral("Save editing and continue. Verify this key "
-                                                         "(recommended)"),
-                                          this);
+    auto* verify = makeNamed<QPushButton>("Command1", QString::fromUtf8(VerifyCaption), this);
     verify->setGeometry(60, 140, 400, 32);
     m_exception = makeNamed<QPushButton>("Command2", toQString(cleaner::AddToExceptionsCaption), this);
     m_exception->setGeometry(60, 182, 400, 32);
@@ -76,7 +74,7 @@ cleaner::QuotedPathAnswer Form8::ask(std::string_view value, std::string_view co
     emit waitingForAnswer();
     waitWhileShown(m_app, *this);
     m_exception->setText(toQString(cleaner::AddToExceptionsCaption));
-    // Hidden along with its owner, not by a button: nothing was decided, nothing is changed.
+    // Hidden some other way than by a button: nothing was decided, so nothing is changed.
     if (!m_pressed)
         return {QuotedPathButton::SaveAndVerify, m_shownValue};
     return {*m_pressed, text()};

@@ -21,8 +21,6 @@ class Form9 final : public QWidget {
 
     // Shows the chooser and waits, yielding, until OK hides it.
     cleaner::ExceptionKeyKind chooseKind();
-    // The kind the option buttons select now.
-    cleaner::ExceptionKeyKind selectedKind() const;
 
   signals:
     // The chooser is on screen and the handler has begun to wait for OK.
@@ -34,6 +32,7 @@ class Form9 final : public QWidget {
 
   private:
     void buildControls();
+    cleaner::ExceptionKeyKind selectedKind() const;
 
     ShellApplication& m_app;
     QWidget& m_owner;

@@ -28,6 +28,11 @@ void MainWindowCleanerView::showRegistrationNote(bool visible)
     showNote("Label9", visible);
 }
 
+void MainWindowCleanerView::showPleaseWait(bool visible)
+{
+    showNote("Label10", visible);
+}
+
 void MainWindowCleanerView::showMonthlyAdvice(bool visible)
 {
     showNote("Label11", visible);

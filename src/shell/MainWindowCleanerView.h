@@ -22,6 +22,7 @@ class MainWindowCleanerView final : public cleaner::CleanerView {
 
     void showProgress(std::string_view text) override;
     void showRegistrationNote(bool visible) override;
+    void showPleaseWait(bool visible) override;
     void showMonthlyAdvice(bool visible) override;
     void setBusy(bool busy) override;
     void setHourglass(bool hourglass) override;

@@ -362,9 +362,8 @@ TEST(ClassKeyPhase, TheUndoFileRestoresEveryRemovedClass)
     EXPECT_EQ(world.view.removed, (std::vector<std::string>{"HKEY_CLASSES_ROOT\\CLSID\\{D1}",
                                                             "HKEY_CLASSES_ROOT\\CLSID\\{D2}",
                                                             "HKEY_CLASSES_ROOT\\CLSID\\{D3}"}));
-    // {D2}'s quoted server was offered for repair and verified as it stands.
-    ASSERT_EQ(world.view.quotedShown.size(), 1u);
-    EXPECT_EQ(world.view.quotedShown[0].value, R"("C:\gone\two.exe" /automation)");
+    // {D2}'s server is quoted as the platform reads it: nothing to repair, it is simply gone.
+    EXPECT_TRUE(world.view.quotedShown.empty());
 
     importUndoFile(world);
     EXPECT_EQ(exportClasses(world), before);
@@ -434,22 +433,26 @@ TEST(ClassKeyPhase, TellsWhenTheExceptionCannotBeWritten)
     EXPECT_TRUE(texts[2].starts_with("The exception list could not be written")) << texts[2];
 }
 
-TEST(ClassKeyPhase, QuotedServersOpenTheDialog)
+// Only quotes that keep the program from being found open the dialog: one never closed, one
+// closed at once, one followed by more of the name.
+TEST(ClassKeyPhase, QuotesThatBreakAServerOpenTheDialog)
 {
     CleanerWorld world;
     layOut(world, R"([CLSID\\{Edited}\\InprocServer32]
-@="\"C:\\gone\\edited.dll\""
+@="\"C:\\gone\\edited.dll"
 [CLSID\\{Excepted}\\InprocServer32]
-@="\"C:\\gone\\excepted.dll\""
+@="\"\"C:\\gone\\excepted.dll\"\""
 [CLSID\\{Local}\\LocalServer32]
-@="\"C:\\Program Files\\Gone\\gone.exe\" /automation"
+@="\"C:\\Program Files\\Gone\"\\gone.exe /automation"
 [CLSID\\{Quoted}\\InprocServer32]
-@="\"C:\\windows\\system32\\ole32.dll\"")");
+@="\"C:\\windows\\system32\\ole32.dll"
+[CLSID\\{WellQuoted}\\InprocServer32]
+@="\"C:\\gone\\wellquoted.dll\"")");
     world.machine.folder(std::string(kestrova::testing::CleanerAppDir));
     world.open();
     world.view.quotedAnswers = {
         {QuotedPathButton::SaveAndVerify, R"(C:\windows\system32\ole32.dll)"},
-        {QuotedPathButton::AddToExceptions, R"("C:\gone\excepted.dll")"},
+        {QuotedPathButton::AddToExceptions, R"(""C:\gone\excepted.dll"")"},
         // A repaired command line is checked as it would start: its arguments are no part of it.
         {QuotedPathButton::SaveAndVerify, R"("C:\Program Files\App\app.exe" /automation)"},
         {QuotedPathButton::SaveAndVerify, R"("C:\windows\system32\ole32.dll")"},
@@ -460,10 +463,11 @@ TEST(ClassKeyPhase, QuotedServersOpenTheDialog)
     ASSERT_EQ(world.view.quotedShown.size(), 4u);
     for (const auto& shown : world.view.quotedShown)
         EXPECT_EQ(shown.command2Caption, cleaner::AddToExceptionsCaption);
-    EXPECT_EQ(world.view.quotedShown[0].value, R"("C:\gone\edited.dll")");
-    EXPECT_EQ(world.view.quotedShown[2].value, R"("C:\Program Files\Gone\gone.exe" /automation)");
+    EXPECT_EQ(world.view.quotedShown[0].value, R"("C:\gone\edited.dll)");
+    EXPECT_EQ(world.view.quotedShown[2].value, R"("C:\Program Files\Gone"\gone.exe /automation)");
     for (const char* kept : {"CLSID\\{Edited}", "CLSID\\{Excepted}", "CLSID\\{Local}", "CLSID\\{Quoted}"})
         EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, kept)) << kept;
+    EXPECT_EQ(world.view.removed, std::vector<std::string>{"HKEY_CLASSES_ROOT\\CLSID\\{WellQuoted}"});
     EXPECT_EQ(world.registry().GetRegValue("CLSID\\{Edited}\\InprocServer32", "", RegRoot::ClassesRoot),
               R"(C:\windows\system32\ole32.dll)");
     EXPECT_EQ(world.exceptions().value(ExceptionSection::ClassKey, "{Excepted}"), "1");
@@ -482,7 +486,7 @@ TEST(ClassKeyPhase, APreviewWritesNothing)
     layOut(world, R"([CLSID\\{Dead}\\InprocServer32]
 @="C:\\gone\\dead.dll"
 [CLSID\\{Edited}\\InprocServer32]
-@="\"C:\\gone\\edited.dll\""
+@="\"C:\\gone\\edited.dll"
 [CLSID\\{Net}\\InprocServer32]
 @="N:\\apps\\tool.dll")");
     world.open({.dryRun = true});

@@ -57,6 +57,11 @@ class RecordingCleanerView final : public cleaner::CleanerView {
   public:
     void showProgress(std::string_view text) override { progress.emplace_back(text); }
     void showRegistrationNote(bool visible) override { registrationNote = visible; }
+    void showPleaseWait(bool visible) override
+    {
+        pleaseWait = visible;
+        pleaseWaitShown = pleaseWaitShown || visible;
+    }
     void showMonthlyAdvice(bool visible) override { monthlyAdvice = visible; }
     void setBusy(bool isBusy) override
     {
@@ -92,6 +97,8 @@ class RecordingCleanerView final : public cleaner::CleanerView {
     std::vector<QuotedShown> quotedShown;
     bool registrationNote = false;
     bool monthlyAdvice = false;
+    bool pleaseWait = false;
+    bool pleaseWaitShown = false; // at any time
     bool busy = false;
     bool hourglass = false;
     bool showMe = false;

@@ -53,7 +53,7 @@ TEST(CommandLine, WrongUsageExitsWithStatusTwoAndOneLine)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"--machine"}, {"--machine="}, {"--frobnicate"}, {"frobnicate"}, {"sample-machine"},
-        {"sample-machine", "a", "b"}, {"clean"},
+        {"sample-machine", "a", "b"}, {"clean", "--frobnicate"},
     };
     for (const auto& words : cases) {
         const Outcome outcome = runWords(words);

@@ -33,8 +33,20 @@ class CleanerShell : public ::testing::Test {
     }
     void TearDown() override
     {
+        const bool ended = shell && shell->hasEnded();
         shell.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (ended)
+            clearQuitRequest();
+    }
+
+    // A program that ended asked the application to quit; with no event loop running, that
+    // request would stay and end at once every nested event loop of the later tests. One round of
+    // the application's own loop takes it.
+    static void clearQuitRequest()
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
     }
 
     void start()

@@ -134,6 +134,8 @@ TEST_F(CleaningWindowsTest, AConfirmedRunKeepsTheWindowBusyThenSummarisesAndRepa
     std::optional<WindowSeen> during;
     QString progressUnderThePointer;
     runSteps([&](CleaningContext& context) {
+        // As when a message box of the run closes: the window comes to the front again.
+        QApplication::setActiveWindow(mainWindow);
         during = seen();
         // The progress line stays under the pointer, and a click on a disabled entry does nothing.
         context.view.showProgress("Scanning Registry Key: \rHKEY_CLASSES_ROOT\\ CLSID");

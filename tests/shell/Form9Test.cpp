@@ -229,6 +229,16 @@ TEST_F(Form9Test, ASecondClickWhileTheChooserWaitsBringsItForward)
     EXPECT_EQ(messages().size(), 1u) << "one input box, from the one handler that waited";
 }
 
+TEST_F(Form9Test, ClosingTheMainWindowWhileTheChooserWaitsEndsTheProgramWithoutAsking)
+{
+    whileShown([this] { mainWindow->close(); });
+    addKey("Option1(2)", {".txt"}, {Answer::Yes});
+    EXPECT_TRUE(shell->hasEnded());
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(std::filesystem::exists(machine.hostPath(ExceptionListFile)));
+}
+
 TEST_F(Form9Test, ADllOfTheSystemFolderIsAddedAfterTheRejectedAnswersComeBack)
 {
     addDll({"missing.dll", R"(..\system32\odbccu32.dll)", "odbccu32.dll"}, {Answer::Ok, Answer::Ok, Answer::Yes});
