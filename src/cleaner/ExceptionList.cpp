@@ -105,7 +105,7 @@ std::string ExceptionList::read(std::string_view section, std::string_view key) 
     const auto host = hostPath(readPath());
     if (!host)
         return {};
-    return platform::readProfileString(*host, section, name, iniBufferCharacters);
+    return m_reader.readString(*host, section, name, iniBufferCharacters);
 }
 
 Status ExceptionList::write(std::string_view section, std::string_view key, std::string_view value) const

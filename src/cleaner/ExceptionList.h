@@ -1,10 +1,12 @@
 // The exception list file AppDir\Badfile.sfc: the registry keys that no scan may read or remove
 // and the files that the registration pass must not register, one INI section per kind. The file
-// is read afresh at every lookup, so an entry added during a run counts for every later lookup.
+// is read again at a lookup whenever it changed, so an entry added during a run, by the program or
+// by hand, counts for every later lookup.
 #pragma once
 
 #include "platform/Result.h"
 #include "platform/machine/PathResolver.h"
+#include "platform/machine/ProfileFile.h"
 
 #include <filesystem>
 #include <map>
@@ -79,6 +81,8 @@ private:
     std::string m_appDir;
     std::string m_path;
     mutable std::optional<HeldWrites> m_heldWrites;
+    // The file is read again only when it changed: a scan looks up every key it meets.
+    mutable platform::CachedProfileReader m_reader;
 };
 
 } // namespace kestrova::cleaner

@@ -53,7 +53,16 @@ bool moreCautious(FileReferenceVerdict verdict, FileReferenceVerdict than)
 FileReferenceResult FileReferenceCheck::check(std::string_view value, FileReferenceUse use) const
 {
     const auto folders = searchFolders(use, m_folders);
-    const auto found = [&](std::string_view name) { return foundInFolders(name, folders, m_files); };
+    // Cutting the program out tests the name it settles on, and so does the verdict: once is enough.
+    std::string lastName;
+    bool lastFound = false;
+    const auto found = [&](std::string_view name) {
+        if (name != lastName || lastName.empty()) {
+            lastName = name;
+            lastFound = foundInFolders(name, folders, m_files);
+        }
+        return lastFound;
+    };
     std::string path = StripArguments(value, found);
     const FileReferenceVerdict verdict = found(path) ? FileReferenceVerdict::Exists : notFoundVerdict(value, path);
     return {verdict, std::move(path)};

@@ -20,15 +20,26 @@ std::string driveRootOf(std::string_view path)
     }
 }
 
-void DriveInfo::GetDriveKind(std::string_view path)
+std::uint32_t DriveInfo::driveType(const std::string& root)
 {
-    const std::string root = driveRootOf(path);
+    const auto now = std::chrono::steady_clock::now();
+    const std::string key = asciiLower(root);
+    if (const auto known = m_knownTypes.find(key);
+        known != m_knownTypes.end() && now - known->second.askedAt <= KnownTypeLifetime)
+        return known->second.type;
     std::string setting;
     if (root.size() >= 2 && root[1] == ':') {
         const std::string letter = asciiLower(root.substr(0, 2));
         setting = readStringValue(m_registry, HKEY_LOCAL_MACHINE, keys::WineDrives, letter).value_or("");
     }
-    switch (getDriveType(m_paths, root, setting)) {
+    const std::uint32_t type = getDriveType(m_paths, root, setting);
+    m_knownTypes[key] = {type, now};
+    return type;
+}
+
+void DriveInfo::GetDriveKind(std::string_view path)
+{
+    switch (driveType(driveRootOf(path))) {
     case DRIVE_NO_ROOT_DIR: DriveKind = "Drive Unavailable"; break;
     case DRIVE_REMOVABLE: DriveKind = "Removable Drive"; break;
     case DRIVE_FIXED: DriveKind = "Local Drive"; break;

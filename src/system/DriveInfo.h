@@ -5,6 +5,9 @@
 #include "platform/machine/PathResolver.h"
 #include "platform/registry/Registry.h"
 
+#include <chrono>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -24,8 +27,20 @@ public:
     std::string DriveKind;
 
 private:
+    std::uint32_t driveType(const std::string& root);
+
+    struct KnownType {
+        std::uint32_t type;
+        std::chrono::steady_clock::time_point askedAt;
+    };
+    // A scan asks about thousands of paths on the same few drives; asking the host about each
+    // (the drive's file system, its block device) would cost more than the scan. A drive that
+    // changes meanwhile (a medium inserted, a setting changed) is seen within a second.
+    static constexpr std::chrono::seconds KnownTypeLifetime{1};
+
     const platform::PathResolver& m_paths;
     platform::Registry& m_registry;
+    std::map<std::string, KnownType> m_knownTypes; // by the lower-case root path
 };
 
 // The root path the drive query is given: the first three characters of a longer text, "c:\"

@@ -19,7 +19,7 @@ bool FileServices::FileExists(std::string_view path) const
 {
     if (path.ends_with('\\'))
         path.remove_suffix(1);
-    const auto host = m_paths.toHostPath(path);
+    const auto host = m_paths.findExisting(path);
     if (!host)
         return false;
     // Only regular files: opening a FIFO or a device to test it could block or disturb it.

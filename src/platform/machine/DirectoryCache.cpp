@@ -34,17 +34,22 @@ bool DirectoryCache::Stamp::operator==(const Stamp& other) const
 
 std::optional<std::string> DirectoryCache::findFolded(const std::filesystem::path& folder, std::string_view name)
 {
+    return lookUpFolded(folder, name).name;
+}
+
+DirectoryCache::FoldedLookup DirectoryCache::lookUpFolded(const std::filesystem::path& folder, std::string_view name)
+{
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return std::nullopt;
+        return {};
     const Stamp stamp{info.st_dev, info.st_ino, info.st_mtim};
     const std::u16string folded = foldCase(toUtf16(name));
 
-    const auto lookUp = [&folded](const Listing& listing) -> std::optional<std::string> {
+    const auto lookUp = [&folded](const Listing& listing) -> FoldedLookup {
         const auto found = listing.nameByFoldedName.find(folded);
         if (found == listing.nameByFoldedName.end())
-            return std::nullopt;
-        return found->second;
+            return {true, std::nullopt};
+        return {true, found->second};
     };
 
     const std::string key = folder.native();
@@ -55,7 +60,7 @@ std::optional<std::string> DirectoryCache::findFolded(const std::filesystem::pat
     }
     std::optional<Listing> listing = readListing(folder, stamp);
     if (!listing)
-        return std::nullopt;
+        return {};
     auto answer = lookUp(*listing);
     if (!isRecent(stamp.modified))
         remember(key, std::move(*listing));

@@ -19,6 +19,13 @@ public:
     // one that sorts first byte-wise is chosen, so the answer does not depend on listing order.
     std::optional<std::string> findFolded(const std::filesystem::path& folder, std::string_view name);
 
+    struct FoldedLookup {
+        bool folderListed = false;       // false: no such folder, or it cannot be listed
+        std::optional<std::string> name; // as findFolded answers
+    };
+    // findFolded, telling a folder that cannot be listed apart from a name it does not hold.
+    FoldedLookup lookUpFolded(const std::filesystem::path& folder, std::string_view name);
+
 private:
     // What identifies one state of a folder: a file added, removed or renamed in it changes its
     // modification time; a folder replaced by another changes the inode.

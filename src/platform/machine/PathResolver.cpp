@@ -47,6 +47,19 @@ std::optional<std::filesystem::path> PathResolver::driveTarget(char letter) cons
     const char lower = static_cast<char>(letter | 0x20);
     if (lower < 'a' || lower > 'z')
         return std::nullopt;
+    // A scan resolves hundreds of thousands of paths on the same few drives; a drive letter
+    // re-pointed meanwhile is seen within a second.
+    CachedDrive& cached = m_drives[static_cast<std::size_t>(lower - 'a')];
+    const auto now = std::chrono::steady_clock::now();
+    if (!cached.readAt || now - *cached.readAt > DriveLinkLifetime) {
+        cached.target = readDriveTarget(lower);
+        cached.readAt = now;
+    }
+    return cached.target;
+}
+
+std::optional<std::filesystem::path> PathResolver::readDriveTarget(char lower) const
+{
     const std::filesystem::path entry = dosDevices() / std::string{lower, ':'};
     std::error_code error;
     const std::filesystem::path target = std::filesystem::read_symlink(entry, error);
@@ -66,6 +79,22 @@ std::optional<std::filesystem::path> PathResolver::driveRoot(char letter) const
 
 std::optional<std::filesystem::path> PathResolver::toHostPath(std::string_view windowsPath) const
 {
+    auto resolved = resolve(windowsPath);
+    if (!resolved)
+        return std::nullopt;
+    return std::move(resolved->path);
+}
+
+std::optional<std::filesystem::path> PathResolver::findExisting(std::string_view windowsPath) const
+{
+    auto resolved = resolve(windowsPath);
+    if (!resolved || !resolved->exists)
+        return std::nullopt;
+    return std::move(resolved->path);
+}
+
+std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view windowsPath) const
+{
     const auto parts = splitWindowsPath(windowsPath);
     if (!parts)
         return std::nullopt;
@@ -73,14 +102,18 @@ std::optional<std::filesystem::path> PathResolver::toHostPath(std::string_view w
     if (!root)
         return std::nullopt;
     if (parts->components.empty())
-        return isFolder(*root) ? root : std::nullopt;
+        return isFolder(*root) ? std::optional<Resolved>({*root, true}) : std::nullopt;
 
     // Most paths are written with the case they are stored in: one test settles them.
     std::filesystem::path whole = *root;
     for (const auto& component : parts->components)
         whole /= component;
     if (hasEntry(whole))
-        return whole;
+        return Resolved{std::move(whole), true};
+    // Most often only the last name is missing, or written in another case: its folder settles it.
+    const std::filesystem::path parent = whole.parent_path();
+    if (const auto last = m_cache.lookUpFolded(parent, parts->components.back()); last.folderListed)
+        return Resolved{parent / last.name.value_or(parts->components.back()), last.name.has_value()};
     if (!isFolder(*root))
         return std::nullopt;
 
@@ -96,9 +129,10 @@ std::optional<std::filesystem::path> PathResolver::toHostPath(std::string_view w
             break;
         resolved /= *stored;
     }
+    const bool exists = component == parts->components.end();
     for (; component != parts->components.end(); ++component)
         resolved /= *component;
-    return resolved;
+    return Resolved{std::move(resolved), exists};
 }
 
 std::optional<std::string> PathResolver::toWindowsPath(const std::filesystem::path& hostPath) const

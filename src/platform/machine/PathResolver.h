@@ -8,6 +8,8 @@
 
 #include "platform/machine/DirectoryCache.h"
 
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +33,8 @@ public:
     // Whether the answer exists is for the caller to test. No value for UNC and relative paths
     // and for a drive that is missing or dangling.
     std::optional<std::filesystem::path> toHostPath(std::string_view windowsPath) const;
+    // The host path of a Windows path that names an existing file or folder; no value otherwise.
+    std::optional<std::filesystem::path> findExisting(std::string_view windowsPath) const;
 
     // The Windows path of a host path: through the drive whose folder holds it most closely
     // (C: rather than Z: for a file in drive_c), as "C:\windows\win.ini". No value when no drive
@@ -39,10 +43,23 @@ public:
 
 private:
     std::filesystem::path dosDevices() const { return m_machineFolder / "dosdevices"; }
+    struct Resolved {
+        std::filesystem::path path;
+        bool exists; // every component was found
+    };
+    std::optional<Resolved> resolve(std::string_view windowsPath) const;
     std::optional<std::filesystem::path> driveTarget(char letter) const;
+    std::optional<std::filesystem::path> readDriveTarget(char lower) const;
+
+    struct CachedDrive {
+        std::optional<std::filesystem::path> target;
+        std::optional<std::chrono::steady_clock::time_point> readAt;
+    };
+    static constexpr std::chrono::seconds DriveLinkLifetime{1};
 
     std::filesystem::path m_machineFolder;
     mutable DirectoryCache m_cache;
+    mutable std::array<CachedDrive, 26> m_drives;
 };
 
 } // namespace kestrova::platform

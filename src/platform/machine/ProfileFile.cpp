@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace kestrova::platform {
 
@@ -57,6 +58,31 @@ std::string readProfileString(const std::filesystem::path& file, std::string_vie
     if (!bytes || bufferChars == 0)
         return {};
     const auto value = ProfileText::parse(bytes.value()).value(section, key);
+    return value ? firstCharacters(*value, bufferChars - 1) : std::string();
+}
+
+bool CachedProfileReader::Stamp::operator==(const Stamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::string CachedProfileReader::readString(const std::filesystem::path& file, std::string_view section,
+                                            std::string_view key, std::size_t bufferChars)
+{
+    struct stat info {};
+    if (bufferChars == 0 || ::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return readProfileString(file, section, key, bufferChars);
+    const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    if (file != m_file || m_stamp != stamp) {
+        const auto bytes = readBytes(file);
+        if (!bytes)
+            return {};
+        m_text = ProfileText::parse(bytes.value());
+        m_file = file;
+        m_stamp = stamp;
+    }
+    const auto value = m_text.value(section, key);
     return value ? firstCharacters(*value, bufferChars - 1) : std::string();
 }
 

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/machine/ProfileText.h"
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +19,28 @@ namespace kestrova::platform {
 // default), never inside a character. "" when the file, the section or the key is missing.
 std::string readProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                               std::size_t bufferChars = 255);
+
+// readProfileString for a file read many times over that seldom changes (a scan's exception
+// list): the parsed text is kept and read again only when the file changed on the disk (another
+// file in its place, another size or modification time), which one stat tells.
+class CachedProfileReader {
+public:
+    std::string readString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                           std::size_t bufferChars = 255);
+
+private:
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const Stamp& other) const;
+    };
+
+    std::filesystem::path m_file;
+    std::optional<Stamp> m_stamp; // none: the text was not read, or the file is missing
+    ProfileText m_text;
+};
 
 // The names of a section's keys in file order; empty when the file or the section is missing.
 std::vector<std::string> readProfileSectionKeys(const std::filesystem::path& file, std::string_view section);
