@@ -199,6 +199,19 @@ UndoFile::~UndoFile()
     static_cast<void>(flush());
 }
 
+std::string UndoFile::registryEditor()
+{
+    // WindowsDir\Regedit.exe, spelt as the file is stored: a name in another case is found by
+    // listing the Windows folder, which every export changes (Add.reg comes and goes), so that
+    // it would be listed again for every key recorded.
+    const std::string editor = m_services.folders.WindowsDir + "\\Regedit.exe";
+    if (m_storedEditorName.empty()) {
+        const auto host = m_machine.paths().findExisting(editor);
+        m_storedEditorName = host ? host->filename().string() : "Regedit.exe";
+    }
+    return m_services.folders.WindowsDir + "\\" + m_storedEditorName;
+}
+
 Status UndoFile::ExportKey(std::string_view fullKeyPath)
 {
     // Read before the editor runs: it exports in the format of the version it is told.
@@ -211,7 +224,7 @@ Status UndoFile::ExportKey(std::string_view fullKeyPath)
     // A file left by an earlier export that failed half-way must not pass for this key's.
     const ExportFileCleanup cleanup(*exportHost);
 
-    const std::string command = platform::quoteArgument(WindowsDir + "\\Regedit.exe") + " /E " +
+    const std::string command = platform::quoteArgument(registryEditor()) + " /E " +
                                 platform::quoteArgument(exportFile) + " " + platform::quoteArgument(fullKeyPath);
     const auto ran = m_services.processes.RunAndWait(command, NormalFocus);
     m_ui.Yield();

@@ -71,6 +71,7 @@ class UndoFile {
 
   private:
     platform::RegFileFormat format();
+    std::string registryEditor();
     platform::Status append(std::string_view entry);
 
     SystemServices& m_services;
@@ -78,6 +79,7 @@ class UndoFile {
     UserInterface& m_ui;
     bool& m_FileIsOpen;
     bool m_unflushed = false;
+    std::string m_storedEditorName; // the editor's file name as stored, found at the first export
 };
 
 // A value's data and a value's name as they are written between quotes in a .reg line: a
