@@ -1,9 +1,9 @@
 #include "review/SavedUndoFiles.h"
 
 #include "platform/TextEncoding.h"
-#include "review/DateText.h"
-#include "system/KeysFolder.h"
 #include "review/SystemPrograms.h"
+#include "system/DateText.h"
+#include "system/KeysFolder.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -39,7 +39,7 @@ void SavedUndoFiles::activate()
     m_List2 = {"", ""};
     for (const SavedUndoFile& file : files) {
         m_context.ui.Yield();
-        m_List1.push_back(dateTimeText(file.modified));
+        m_List1.push_back(system::dateTimeText(file.modified));
         m_List2.push_back(file.name);
     }
     m_view.showLists(m_List1, m_List2);

@@ -1,8 +1,8 @@
 #include "review/ViewAndUndo.h"
 
 #include "platform/TextEncoding.h"
-#include "review/DateText.h"
 #include "review/SystemPrograms.h"
+#include "system/DateText.h"
 #include "system/UndoFile.h"
 
 namespace kestrova::review {
@@ -61,7 +61,7 @@ void undoChanges(const ReviewContext& context)
         context.ui.ask("There is no undo file.", Buttons::Ok);
         return;
     }
-    const std::string date = fileDateText(context.paths, undoFile).value_or("");
+    const std::string date = system::fileDateText(context.paths, undoFile).value_or("");
     const Answer answer =
         context.ui.ask("Do you want to undo the changes made to the Registry on " + date + "?\r\r" +
                            "If you wish to undo other changes use the Reg files in " + lowerAppDir(context) + "\\keys",

@@ -1,11 +1,7 @@
 #include "shell/MachineFiles.h"
 
-#include "snapshot/AtomicFile.h"
+#include "platform/machine/AtomicFile.h"
 
-#include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace kestrova::shell {
@@ -49,21 +45,7 @@ Status copyMachineFile(const platform::PathResolver& paths, std::string_view fro
     auto target = hostPathOf(paths, to);
     if (!target)
         return target.error();
-    std::ifstream in(*source, std::ios::binary);
-    if (!in)
-        return Error{std::string("cannot read the file: ") + std::strerror(errno), std::string(from)};
-    auto out = snapshot::AtomicFile::create(*target);
-    if (!out)
-        return out.error();
-    // Chunks, so that a large file does not have to fit in memory.
-    std::array<char, 1 << 16> buffer{};
-    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-        if (Status written = out->write({buffer.data(), static_cast<std::size_t>(in.gcount())}); !written)
-            return written;
-    }
-    if (in.bad())
-        return Error{"cannot read the file", std::string(from)};
-    return out->commit();
+    return platform::copyFileAtomically(*source, *target);
 }
 
 bool folderHoldsFiles(const platform::PathResolver& paths, std::string_view folder)

@@ -1,6 +1,6 @@
 #include "snapshot/BuildReport.h"
 
-#include "snapshot/AtomicFile.h"
+#include "platform/machine/AtomicFile.h"
 #include "snapshot/ChangeLog.h"
 
 #include <string>
@@ -8,6 +8,7 @@
 
 namespace kestrova::snapshot {
 
+using platform::AtomicFile;
 using platform::Result;
 using platform::Status;
 

@@ -1,6 +1,6 @@
 #include "snapshot/FileComparison.h"
 
-#include "snapshot/DateText.h"
+#include "system/DateText.h"
 
 #include <string>
 
@@ -14,8 +14,8 @@ namespace {
 // names no day (a file whose date could not be read) is not earlier.
 bool onEarlierDay(std::string_view loggedDate, std::string_view fileDate)
 {
-    const auto logged = dayNumber(loggedDate);
-    const auto now = dayNumber(fileDate);
+    const auto logged = system::dayNumber(loggedDate);
+    const auto now = system::dayNumber(fileDate);
     return logged && now && *now < *logged;
 }
 

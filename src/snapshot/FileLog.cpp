@@ -1,8 +1,12 @@
 #include "snapshot/FileLog.h"
 
-#include "snapshot/AtomicFile.h"
+#include "platform/machine/AtomicFile.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace kestrova::snapshot {
@@ -26,6 +30,19 @@ std::string_view columnText(sqlite3_stmt* statement, int column)
 int bindText(sqlite3_stmt* statement, int parameter, std::string_view text)
 {
     return sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// A run writes the log from its first file on, and the engine keeps its journal beside the log:
+// both must be writable, or the run would fail only once the walk is under way.
+Status checkWritable(sqlite3* db, const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+        return Error{std::string("the file log cannot be written: its folder is not writable: ") + std::strerror(errno),
+                     path.string()};
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return Error{"the file log cannot be written: the file is read-only", path.string()};
+    return {};
 }
 
 } // namespace
@@ -78,7 +95,7 @@ Status FileLog::failure(std::string_view what) const
 
 Status FileLog::createTemplate(const std::filesystem::path& path)
 {
-    auto file = AtomicFile::create(path);
+    auto file = platform::AtomicFile::create(path);
     if (!file)
         return file.error();
     sqlite3* db = nullptr;
@@ -103,6 +120,8 @@ Result<FileLog> FileLog::open(const std::filesystem::path& path)
     if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF", nullptr,
                      nullptr, nullptr) != SQLITE_OK)
         return log.failure("cannot read the file log").error();
+    if (Status writable = checkWritable(db, path); !writable)
+        return writable.error();
     if (Status prepared = log.prepare(); !prepared)
         return prepared.error();
     return log;

@@ -34,7 +34,8 @@ class FileLog {
   public:
     // Writes an empty log with the file log's schema to `path` (the template "Log.dat").
     static platform::Status createTemplate(const std::filesystem::path& path);
-    // Opens an existing log; a missing, unreadable or foreign file is an error that says so.
+    // Opens an existing log; a missing, unreadable, unwritable or foreign file is an error that
+    // says so.
     static platform::Result<FileLog> open(const std::filesystem::path& path);
 
     FileLog(FileLog&& other) noexcept;

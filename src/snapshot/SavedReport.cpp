@@ -1,10 +1,9 @@
 #include "snapshot/SavedReport.h"
 
-#include "snapshot/AtomicFile.h"
+#include "platform/machine/AtomicFile.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <system_error>
 
 namespace kestrova::snapshot {
@@ -12,26 +11,6 @@ namespace kestrova::snapshot {
 using platform::Error;
 using platform::Status;
 namespace fs = std::filesystem;
-
-namespace {
-
-Status copyInto(AtomicFile& copy, const fs::path& from)
-{
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return Error{"There is no report to save.", from.string(), 0};
-    std::array<char, 1 << 16> chunk{};
-    while (in) {
-        in.read(chunk.data(), chunk.size());
-        if (Status written = copy.write({chunk.data(), static_cast<std::size_t>(in.gcount())}); !written)
-            return written;
-    }
-    if (in.bad())
-        return Error{"cannot read the report", from.string(), 0};
-    return {};
-}
-
-} // namespace
 
 std::string DefaultReportName(std::time_t today)
 {
@@ -67,12 +46,9 @@ Status saveReport(const SnapshotFiles& files, std::string_view name)
     const fs::path saved = files.reports() / std::string(name);
     if (fs::exists(fs::symlink_status(saved, error)))
         return Error{"A file with this name already exists, enter a new file name.", {}, 0};
-    auto copy = AtomicFile::create(saved);
-    if (!copy)
-        return copy.error();
-    if (Status copied = copyInto(*copy, files.report()); !copied)
-        return copied;
-    return copy->commit(AtomicFile::Target::MustBeNew);
+    if (!isPresent(files.report()))
+        return Error{"There is no report to save.", files.report().string(), 0};
+    return platform::copyFileAtomically(files.report(), saved, platform::AtomicFile::Target::MustBeNew);
 }
 
 } // namespace kestrova::snapshot

@@ -28,6 +28,9 @@ constexpr std::string_view BaselineDone =
     "Snapshot has finished storing information about your file system. When you restart Snapshot you can find out "
     "what changes have been made to the file system by clicking on FINISH.";
 constexpr std::string_view NoChanges = "There are no changes made to the file system that has been searched.";
+constexpr std::string_view SettingsNotWritable =
+    "The snapshot cannot record its state: the current user's registry file (user.reg) cannot be written. Make it "
+    "writable for this user, then try again.";
 
 } // namespace
 
@@ -124,11 +127,14 @@ void SnapshotController::selectScope(Scope scope)
     show();
 }
 
-// The steps that both Command1 buttons take first.
+// The steps that both Command1 buttons take first. A run whose end could not be recorded in the
+// settings would be lost, and so would a baseline given up: neither starts.
 Status SnapshotController::beginClick()
 {
     if (!m_state.scope)
         return Error{" You must select a drive to search"};
+    if (!m_settings.isWritable())
+        return Error{std::string(SettingsNotWritable)};
     if (m_settings.read(SnapshotSetting::Drop).empty()) {
         m_settings.write(SnapshotSetting::Drop, "1");
         m_context.ui.ask(ShutDownNote, Buttons::Ok);
@@ -172,7 +178,7 @@ Status SnapshotController::RunSnapshot()
         auto report = runComparison(m_context.files, plan, m_settings.read(SnapshotSetting::Date),
                                     m_settings.read(SnapshotSetting::Time), progress);
         if (!report)
-            return runFailed(report.error());
+            return comparisonFailed(report.error());
         return endComparison(report->noChanges());
     }
     auto baseline = runBaseline(m_context.files, plan, progress);
@@ -274,6 +280,16 @@ Status SnapshotController::runFailed(const Error& error)
 {
     load(DriveQuestion::KeepBaseline);
     return error;
+}
+
+// A comparison that fails (a file log that cannot be read or written, a report that cannot be
+// written) has not committed its removals from the file log, which still holds the whole
+// baseline: it stays, for a "Finish" once the cause is mended or a "Cancel Logging". Only an
+// interruption, which never gets here, gives it up.
+Status SnapshotController::comparisonFailed(const Error& error)
+{
+    m_settings.write(SnapshotSetting::Finished, "1");
+    return runFailed(error);
 }
 
 Status SnapshotController::clickCancelLogging()

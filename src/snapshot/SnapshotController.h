@@ -33,7 +33,8 @@ class SnapshotController {
     // "Start" / "Finish" (Command1(0)). A baseline ends the program; a comparison ends it when
     // it finds no change and otherwise opens the report window. An error means that no run could
     // be made (no scope chosen, no template) or that the run failed: the window then shows its
-    // message, and is back in its state without a baseline.
+    // message. A failed baseline leaves the window in its state without a baseline; a failed
+    // comparison keeps the baseline waiting, as it was before "Finish".
     platform::Status clickStart();
 
     // "Cancel Logging" (Command1(1)): gives the baseline up and ends the program; during a run
@@ -64,6 +65,7 @@ class SnapshotController {
                                   std::size_t driveCount);
     platform::Status endComparison(bool noChanges);
     platform::Status runFailed(const platform::Error& error);
+    platform::Status comparisonFailed(const platform::Error& error);
     void showProgress(const SnapshotStatus& status);
     void removeFileLog();
     void show() { m_view.show(m_state); }

@@ -1,7 +1,7 @@
 #include "snapshot/SnapshotRun.h"
 
 #include "snapshot/BatchPipeline.h"
-#include "snapshot/DateText.h"
+#include "system/DateText.h"
 #include "snapshot/DirectoryWalk.h"
 #include "snapshot/FileComparison.h"
 
@@ -79,7 +79,7 @@ Status startFromTemplate(const SnapshotFiles& files)
 // date and size could not be read has an empty date text and size 0.
 template <class Work> BatchPipeline::Worker eachFile(Work work)
 {
-    return [work, formatter = DateTimeFormatter()](const FileBatch& batch) mutable {
+    return [work, formatter = system::DateTimeFormatter()](const FileBatch& batch) mutable {
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const BatchedFile file = batch[i];
             const std::string_view date = file.readable ? formatter.format(file.modified) : std::string_view();
@@ -95,7 +95,7 @@ template <class Work> BatchPipeline::Worker eachFile(Work work)
 Result<BaselineOutcome> runBaseline(const SnapshotFiles& files, const RunPlan& plan, SnapshotView& view)
 {
     const std::time_t now = std::time(nullptr);
-    BaselineOutcome outcome{dateText(now), timeText(now)};
+    BaselineOutcome outcome{system::dateText(now), system::timeText(now)};
     if (Status started = startFromTemplate(files); !started)
         return started.error();
     auto log = FileLog::open(files.fileLog());

@@ -45,8 +45,8 @@ void SnapshotSettings::write(SnapshotSetting setting, std::string_view text)
     if (read(setting) == text)
         return;
     const Place place = placeOf(setting);
-    // A hive that cannot be written is refused before a command starts; the window goes on
-    // as every one of its steps does.
+    // Settings that cannot be written are refused before a run starts (SnapshotController); the
+    // window goes on as every one of its steps does.
     static_cast<void>(m_store.WriteSetting(Application, place.section, place.key, text));
 }
 

@@ -29,6 +29,7 @@ class SnapshotSettings {
     // Writes only a text that differs from the stored one, so that opening the window leaves
     // the registry file untouched.
     void write(SnapshotSetting setting, std::string_view text);
+    bool isWritable() const { return m_store.isWritable(); }
 
   private:
     system::SettingsStore& m_store;

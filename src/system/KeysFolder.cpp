@@ -2,10 +2,6 @@
 
 #include "platform/machine/AtomicFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace kestrova::system {
@@ -52,16 +48,11 @@ Status fileIntoKeysFolder(const platform::PathResolver& paths, std::string_view 
     const auto folder = paths.toHostPath(keysFolder);
     if (!source || !folder)
         return Error{"no drive of the machine holds the file or the Keys folder", std::string(file)};
-    std::ifstream in(*source, std::ios::binary);
-    if (!in)
-        return Error{std::string("cannot read the file: ") + std::strerror(errno), std::string(file)};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     std::error_code error;
     fs::create_directories(*folder, error);
     if (error)
         return Error{"cannot create the folder: " + error.message(), std::string(keysFolder)};
-    return platform::writeFileAtomically(*folder / std::string(name), bytes.str());
+    return platform::copyFileAtomically(*source, *folder / std::string(name));
 }
 
 } // namespace kestrova::system

@@ -29,4 +29,13 @@ bool SettingsStore::WriteSetting(std::string_view application, std::string_view 
     return written;
 }
 
+bool SettingsStore::isWritable() const
+{
+    RegHandle handle = 0;
+    if (m_registry.openKey(HKEY_CURRENT_USER, "", KEY_CREATE_SUB_KEY | KEY_SET_VALUE, handle) != ERROR_SUCCESS)
+        return false;
+    m_registry.closeKey(handle);
+    return true;
+}
+
 } // namespace kestrova::system

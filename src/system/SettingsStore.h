@@ -20,6 +20,9 @@ public:
     // written (the current user's hive may be read-only).
     bool WriteSetting(std::string_view application, std::string_view section, std::string_view key,
                       std::string_view text);
+    // Whether settings can be written at all: the current user's hive file may be read-only, or
+    // belong to another user.
+    bool isWritable() const;
 
     // The registry key of an application's section, below HKEY_CURRENT_USER.
     static std::string sectionKey(std::string_view application, std::string_view section);

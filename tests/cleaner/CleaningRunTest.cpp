@@ -3,6 +3,7 @@
 #include "cleaner/SubkeyWalk.h"
 
 #include "CleanerWorld.h"
+#include "support/FolderContents.h"
 
 #include <gtest/gtest.h>
 
@@ -72,16 +73,6 @@ private:
     kestrova::testing::RecordingCleanerView& m_view;
 };
 
-// Every file of the machine folder with its bytes.
-std::map<std::string, std::string> machineFiles(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = readHostFile(entry.path());
-    return files;
-}
-
 class CleaningRunTest : public ::testing::Test {
 protected:
     CleaningRunTest() { world.machine.systemReg(TwoClasses).file(ReadmePath, "[ClassKey]\r\n"); }
@@ -122,12 +113,12 @@ TEST_F(CleaningRunTest, WithoutAnUndoFileOnlyThePlainQuestionIsAsked)
 TEST_F(CleaningRunTest, CancelChangesNothing)
 {
     world.machine.file(UndoPath, OldUndo);
-    const auto before = machineFiles(world.machine.folder());
+    const auto before = kestrova::testing::folderContents(world.machine.folder());
     for (const bool noSave : {false, true}) {
         NoSave = noSave;
         world.ui.answers = {Answer::Cancel};
         EXPECT_EQ(runOnce(), CleaningOutcome::Cancelled);
-        EXPECT_EQ(machineFiles(world.machine.folder()), before) << "NoSave " << noSave;
+        EXPECT_EQ(kestrova::testing::folderContents(world.machine.folder()), before) << "NoSave " << noSave;
         EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Dead}"));
         EXPECT_EQ(NoSave, noSave);
     }
@@ -227,10 +218,10 @@ TEST_F(CleaningRunTest, APreviewLeavesEveryFileOfTheMachineAsItWas)
 {
     world.machine.file(UndoPath, OldUndo);
     world.machine.folder(R"(C:\windows\Fonts)").folder(R"(C:\Recycled)");
-    const auto before = machineFiles(world.machine.folder());
+    const auto before = kestrova::testing::folderContents(world.machine.folder());
     world.ui.answers = {Answer::Ok};
     ASSERT_EQ(runOnce({.dryRun = true}), CleaningOutcome::Finished);
-    EXPECT_EQ(machineFiles(world.machine.folder()), before);
+    EXPECT_EQ(kestrova::testing::folderContents(world.machine.folder()), before);
     EXPECT_EQ(world.view.removed, std::vector<std::string>{"HKEY_CLASSES_ROOT\\CLSID\\{Dead}"});
     EXPECT_EQ(world.ui.shown.back().text, cleaner::previewText(1));
 }

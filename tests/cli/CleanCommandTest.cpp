@@ -1,6 +1,7 @@
 // `kestrova clean` on a sample machine: what it removes and keeps, that a preview changes no byte
 // of the machine, and that importing the undo file brings the registry back as it was.
-#include "cli/CommandLine.h"
+#include "RunWords.h"
+#include "support/FolderContents.h"
 #include "platform/regedit/RegKeyExport.h"
 #include "platform/registry/Registry.h"
 
@@ -20,39 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome runWords(std::vector<std::string> words)
-{
-    words.insert(words.begin(), "kestrova");
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = cli::run(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::map<std::string, std::string> machineFiles(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = readFile(entry.path());
-    return files;
-}
+using cli::testing::Outcome;
+using cli::testing::runWords;
+using kestrova::testing::folderContents;
 
 // The machine's registry below a root, as the registry editor exports it: every key, every value
 // with its type and bytes, in the registry's own order.
@@ -112,11 +83,11 @@ protected:
 
 TEST_F(CleanCommandTest, APreviewNamesTheDeadEntriesAndChangesNoByteOfTheMachine)
 {
-    const auto before = machineFiles(folder);
+    const auto before = folderContents(folder);
     const Outcome preview = clean({"--dry-run"});
     ASSERT_EQ(preview.status, 0) << preview.err;
     EXPECT_EQ(linesStartingWith(preview.out, "would remove "), DeadEntries) << preview.out;
-    EXPECT_EQ(machineFiles(folder), before);
+    EXPECT_EQ(folderContents(folder), before);
 }
 
 TEST_F(CleanCommandTest, RemovesExactlyTheDeadEntriesAndTheUndoFileBringsThemBack)

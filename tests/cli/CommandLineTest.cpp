@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Invocation.h"
 
+#include "RunWords.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,22 +14,8 @@ using namespace kestrova::cli;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome runWords(std::vector<std::string> words)
-{
-    words.insert(words.begin(), "kestrova");
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = run(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
+using kestrova::cli::testing::Outcome;
+using kestrova::cli::testing::runWords;
 
 } // namespace
 

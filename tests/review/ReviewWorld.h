@@ -7,20 +7,17 @@
 #include "platform/regedit/RegeditProgram.h"
 #include "review/ReviewContext.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/TempFolder.h"
 #include "support/TestMachine.h"
 #include "system/SystemServices.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace kestrova::testing {
@@ -61,20 +58,6 @@ inline std::time_t localMoment(int year, int month, int day, int hour, int minut
     parts.tm_sec = second;
     parts.tm_isdst = -1;
     return std::mktime(&parts);
-}
-
-inline void setModified(const std::filesystem::path& file, std::time_t moment)
-{
-    const timespec times[2] = {{moment, 0}, {moment, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
-}
-
-inline std::string readText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class ReviewWorld {

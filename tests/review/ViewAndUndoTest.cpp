@@ -54,7 +54,7 @@ TEST_P(FirstViewTest, FilesACopyUnderTheNameShownThenOpensNotepad)
     ASSERT_EQ(world.ui.shown.size(), 1u);
     EXPECT_EQ(world.ui.shown[0].text, FilingMessage + "1439.reg.");
     EXPECT_EQ(world.ui.shown[0].buttons, Buttons::OkCancel);
-    EXPECT_EQ(readText(keysFile("1439.reg")), SmallUndoFile);
+    EXPECT_EQ(readFile(keysFile("1439.reg")), SmallUndoFile);
     EXPECT_EQ(world.started, std::vector<StartedProgram>{notepadOnUndoFile()});
     EXPECT_TRUE(NoSave);
 }
@@ -69,8 +69,8 @@ TEST_F(ViewAndUndoTest, ATakenNameIsNeverReplaced)
     review::viewChanges(world.context(), NoSave, At140309);
 
     EXPECT_EQ(world.shownTexts(), std::vector<std::string>{FilingMessage + "1439_2.reg."});
-    EXPECT_EQ(readText(keysFile("1439.REG")), "a copy of another day");
-    EXPECT_EQ(readText(keysFile("1439_2.reg")), SmallUndoFile);
+    EXPECT_EQ(readFile(keysFile("1439.REG")), "a copy of another day");
+    EXPECT_EQ(readFile(keysFile("1439_2.reg")), SmallUndoFile);
 }
 
 TEST_F(ViewAndUndoTest, ASecondViewFilesNothingAndAsksNothing)
@@ -101,7 +101,7 @@ TEST_F(ViewAndUndoTest, ACopyThatFailsIsReportedAndFiledAtTheNextView)
 
     std::filesystem::remove(world.machine.hostPath(KeysFolder));
     review::viewChanges(world.context(), NoSave, At140309);
-    EXPECT_EQ(readText(keysFile("1439.reg")), SmallUndoFile);
+    EXPECT_EQ(readFile(keysFile("1439.reg")), SmallUndoFile);
     EXPECT_TRUE(NoSave);
 }
 

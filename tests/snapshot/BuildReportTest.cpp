@@ -1,12 +1,13 @@
 #include "snapshot/BuildReport.h"
 
 #include "RecordingView.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace kestrova::snapshot;
 using namespace kestrova::snapshot::testing;
+using namespace kestrova::testing;
 namespace fs = std::filesystem;
 
 namespace {

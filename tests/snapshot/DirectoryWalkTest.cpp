@@ -1,18 +1,18 @@
 #include "snapshot/DirectoryWalk.h"
 
-#include "TempFolder.h"
 #include "WalkRecorder.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kestrova::snapshot;
 using namespace kestrova::snapshot::testing;
+using namespace kestrova::testing;
 namespace fs = std::filesystem;
 
 namespace {
@@ -108,33 +108,9 @@ TEST_F(DirectoryWalkTest, PassesOverFoldersItCannotRead)
     m_tree.file("b/inner/secret2.txt");
     m_tree.file("c/after.txt");
     fs::permissions(m_tree / "b", fs::perms::none);
-
-    int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(channel[0]);
-        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-            _exit(2);
-        WalkRecorder recorder;
-        WalkCounters counters;
-        DirectoryWalk(recorder, recorder, counters).walk({m_tree.path(), "C:"});
-        std::string names;
-        for (const std::string& name : recorder.names())
-            names += name + "\n";
-        _exit(write(channel[1], names.data(), names.size()) == static_cast<ssize_t>(names.size()) ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(output, "C:\\a\\before.txt\nC:\\c\\after.txt\n");
+    EXPECT_TRUE(passesInChildProcess([&] {
+        EXPECT_EQ(walk("C:"), (Names{"C:\\a\\before.txt", "C:\\c\\after.txt"}));
+    }));
 }
 
 TEST_F(DirectoryWalkTest, AnEmptyStartFolderOrAMissingOneGivesNothing)

@@ -15,6 +15,10 @@ TEST(DriveList, HoldsEveryLetterThatLeadsToAFolderInLetterOrder)
     machine.drive('q').drive('d', "cdrom").danglingDrive('m');
     std::filesystem::create_symlink("/dev/null", machine.folder() / "dosdevices" / "d::");
     std::filesystem::create_directory(machine.folder() / "dosdevices" / "not a drive");
+    // Letters that link to themselves or to each other lead to no folder.
+    std::filesystem::create_symlink("k:", machine.folder() / "dosdevices" / "k:");
+    std::filesystem::create_symlink("t:", machine.folder() / "dosdevices" / "s:");
+    std::filesystem::create_symlink("s:", machine.folder() / "dosdevices" / "t:");
     machine.systemReg("[Software\\\\Wine\\\\Drives]\n\"c:\"=\"hd\"\n\"q:\"=\"network\"\n");
     auto opened = platform::Machine::open(machine.folder());
     ASSERT_TRUE(opened) << opened.error().describe();

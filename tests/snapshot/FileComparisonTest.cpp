@@ -1,13 +1,12 @@
 #include "snapshot/FileComparison.h"
-
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 using namespace kestrova::snapshot;
-using kestrova::snapshot::testing::TempFolder;
+using kestrova::testing::TempFolder;
 
 namespace {
 

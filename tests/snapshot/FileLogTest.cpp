@@ -1,14 +1,16 @@
 #include "snapshot/FileLog.h"
 
-#include "TempFolder.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <vector>
 
 using namespace kestrova::snapshot;
-using kestrova::snapshot::testing::TempFolder;
+using namespace kestrova::testing;
 
 namespace {
 
@@ -115,6 +117,31 @@ TEST_F(FileLogTest, UnusableFilesAreReportedClearly)
         EXPECT_EQ(log.error().message, c.message);
         EXPECT_EQ(log.error().file, m_path.string());
     }
+}
+
+// A run writes the log from its first file on: a log that cannot be written is refused when it
+// is opened, not once the walk is under way. Run as another user when the tests run as root.
+TEST_F(FileLogTest, ALogThatCannotBeWrittenIsRefusedWhenOpened)
+{
+    ASSERT_TRUE(openFresh().close());
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(m_folder.path().c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+        ASSERT_EQ(::chown(m_path.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+    }
+    const auto refused = [&](const char* message) {
+        auto log = FileLog::open(m_path);
+        ASSERT_FALSE(log) << message;
+        EXPECT_EQ(log.error().file, m_path.string());
+        EXPECT_EQ(log.error().message, message);
+    };
+    EXPECT_TRUE(passesInChildProcess([&] {
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_read);
+        refused("the file log cannot be written: the file is read-only");
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::permissions(m_folder.path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        refused("the file log cannot be written: its folder is not writable: Permission denied");
+    }));
 }
 
 TEST_F(FileLogTest, TemplateReplacesAnOldLogWhole)

@@ -3,12 +3,14 @@
 #include "SnapshotWorld.h"
 #include "snapshot/FileLog.h"
 #include "snapshot/SavedReport.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace kestrova;
 using namespace kestrova::snapshot;
 using namespace kestrova::snapshot::testing;
+using namespace kestrova::testing;
 using system::Answer;
 namespace fs = std::filesystem;
 

@@ -1,11 +1,11 @@
 #include "snapshot/SavedReport.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace kestrova::snapshot;
-using namespace kestrova::snapshot::testing;
+using namespace kestrova::testing;
 namespace fs = std::filesystem;
 
 TEST(ReportName, DefaultIsTodayAsMonthDayYear)

@@ -1,8 +1,10 @@
 #include "snapshot/SnapshotCommand.h"
 
 #include "SnapshotWorld.h"
-#include "snapshot/DateText.h"
 #include "snapshot/FileLog.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+#include "system/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 using namespace kestrova;
 using namespace kestrova::snapshot;
 using namespace kestrova::snapshot::testing;
+using namespace kestrova::testing;
 namespace fs = std::filesystem;
 
 namespace {
@@ -80,7 +83,8 @@ TEST_F(SnapshotCommandTest, TwoRunsReportExactlyTheFilesThatChanged)
                                "1 bytes was replaced with 5 bytes\n"
                                "*** Replaced with older file***\n"
                                "C:\\windows\\older.exe\n" +
-                               dateTimeText(day) + " Replaced with older file " + dateTimeText(localNoon(2026, 3, 7)) +
+                               system::dateTimeText(day) + " Replaced with older file " +
+                               system::dateTimeText(localNoon(2026, 3, 7)) +
                                "\n"
                                "\n"
                                "\n"
@@ -197,6 +201,36 @@ TEST_F(SnapshotCommandTest, AMissingTemplateIsOneLine)
     const Outcome started = run({"start"});
     EXPECT_EQ(started.status, 1);
     EXPECT_EQ(started.err, "kestrova: The file Log.dat is missing\n");
+}
+
+// The snapshot keeps its state in the user's hive: when that cannot be written (it is read-only,
+// or another user's), no run starts that could not be finished, and no baseline is given up.
+// Run as another user when the tests run as root, for whom permissions do not bind.
+TEST_F(SnapshotCommandTest, SettingsThatCannotBeWrittenRefuseEveryRunWithOneLine)
+{
+    const fs::path userHive = world.machine.folder() / "user.reg";
+    giveToUnprivilegedUser(world.machine.folder());
+    const auto refused = [&](const std::vector<std::string>& arguments) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 1) << arguments[0];
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("user.reg"), std::string::npos) << outcome.err;
+    };
+
+    fs::permissions(userHive, fs::perms::owner_read);
+    EXPECT_TRUE(passesInChildProcess([&] { refused({"start"}); }));
+    EXPECT_FALSE(isPresent(world.files().fileLog()));
+
+    fs::permissions(userHive, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(run({"start"}).status, 0);
+    const std::string baseline = readFile(world.files().fileLog());
+    fs::permissions(userHive, fs::perms::owner_read);
+    EXPECT_TRUE(passesInChildProcess([&] {
+        refused({"finish"});
+        refused({"cancel"});
+    }));
+    EXPECT_EQ(readFile(world.files().fileLog()), baseline);
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "1");
 }
 
 TEST_F(SnapshotCommandTest, OnATerminalTheWalkShowsOneProgressLine)

@@ -2,12 +2,14 @@
 
 #include "SnapshotWorld.h"
 #include "snapshot/FileLog.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace kestrova;
 using namespace kestrova::snapshot;
 using namespace kestrova::snapshot::testing;
+using namespace kestrova::testing;
 using system::Answer;
 using system::ProgramEndRequested;
 namespace fs = std::filesystem;
@@ -365,6 +367,45 @@ TEST_F(SnapshotControllerTest, ARunThatFailsSaysWhyAndLeavesNoBaseline)
     EXPECT_FALSE(state.busy);
     EXPECT_EQ(world.setting(SnapshotSetting::Finished), "");
     EXPECT_FALSE(world.ui->endRequested);
+}
+
+// A comparison that fails takes nothing from the baseline: its removals from the file log are not
+// committed, so the log is whole and the next "Finish" compares against all of it.
+TEST_F(SnapshotControllerTest, AComparisonThatFailsSaysWhyAndKeepsTheBaseline)
+{
+    takeBaseline(Scope::WindowsDirectory);
+    world.file("C:\\windows\\new.txt", "x", day);
+    const std::string baseline = readFile(world.files().fileLog());
+    const auto expectBaselineKept = [&](const platform::Status& finished, std::string_view why) {
+        ASSERT_FALSE(finished);
+        EXPECT_NE(finished.error().describe().find(why), std::string::npos) << finished.error().describe();
+        EXPECT_TRUE(controller->baselineWaits());
+        EXPECT_EQ(controller->state().startCaption, "Finish");
+        EXPECT_FALSE(controller->state().busy);
+        EXPECT_EQ(world.setting(SnapshotSetting::Finished), "1");
+        EXPECT_EQ(world.setting(SnapshotSetting::Total), "3");
+        EXPECT_FALSE(world.ui->endRequested);
+        EXPECT_EQ(window.reportsOpened, 0);
+    };
+
+    // The report cannot take its place: the walk has removed rows by then.
+    fs::create_directories(world.files().report() / "in the way");
+    openWindow();
+    expectBaselineKept(controller->clickStart(), "Snapshot.txt");
+    EXPECT_EQ(readFile(world.files().fileLog()), baseline);
+    fs::remove_all(world.files().report());
+
+    // A file log that another program spoiled.
+    writeFile(world.files().fileLog(), std::string(4096, 'x'));
+    openWindow();
+    expectBaselineKept(controller->clickStart(), "FileLog.dat: cannot read the file log");
+    writeFile(world.files().fileLog(), baseline);
+
+    openWindow();
+    ASSERT_TRUE(controller->clickStart());
+    EXPECT_EQ(window.state.Added, "1");
+    EXPECT_EQ(window.state.Modifed, "0");
+    EXPECT_EQ(window.state.Deleted, "0");
 }
 
 TEST_F(SnapshotControllerTest, ClosingTheWindowDuringARunEndsTheProgram)

@@ -1,9 +1,9 @@
 #include "snapshot/SnapshotRun.h"
 
 #include "RecordingView.h"
-#include "TempFolder.h"
 #include "WalkRecorder.h"
 #include "snapshot/FileLog.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 using namespace kestrova::snapshot;
 using namespace kestrova::snapshot::testing;
+using namespace kestrova::testing;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,6 +1,7 @@
 #include "SnapshotWorld.h"
 
 #include "snapshot/FileLog.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ std::filesystem::path SnapshotWorld::file(std::string_view windowsPath, std::str
 {
     machine.file(windowsPath, content);
     const std::filesystem::path path = hostPath(windowsPath);
-    setModified(path, modified);
+    kestrova::testing::setModified(path, modified);
     return path;
 }
 

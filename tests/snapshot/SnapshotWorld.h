@@ -3,7 +3,6 @@
 // the next run of the program would open it.
 #pragma once
 
-#include "TempFolder.h"
 #include "platform/Machine.h"
 #include "snapshot/SnapshotContext.h"
 #include "snapshot/SnapshotWindowView.h"

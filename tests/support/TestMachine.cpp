@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 namespace kestrova::testing {
 
@@ -62,18 +60,10 @@ void writeText(const fs::path& path, std::string_view text, std::ios::openmode m
     ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
-fs::path uniqueFolder()
-{
-    static std::atomic<int> counter{0};
-    return fs::temp_directory_path() /
-           ("kestrova-machine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-}
-
 } // namespace
 
-TestMachine::TestMachine(Contents contents) : m_folder(uniqueFolder())
+TestMachine::TestMachine(Contents contents)
 {
-    fs::remove_all(m_folder);
     fs::create_directories(m_folder / "dosdevices");
     fs::create_directories(m_folder / "drive_c");
     fs::create_symlink("../drive_c", m_folder / "dosdevices" / "c:");
@@ -85,12 +75,6 @@ TestMachine::TestMachine(Contents contents) : m_folder(uniqueFolder())
         userReg(standardUserKeys);
         folder(R"(C:\windows\system32)");
     }
-}
-
-TestMachine::~TestMachine()
-{
-    std::error_code ignored;
-    fs::remove_all(m_folder, ignored);
 }
 
 void TestMachine::appendToHive(const fs::path& hive, std::string_view body)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/registry/Registry.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -25,7 +26,6 @@ public:
     // Standard: the keys every prefix has (Windows version, SystemRoot, program folders, shell
     // folders) and drive_c\windows\system32. Bare: empty hives and an empty drive_c.
     explicit TestMachine(Contents contents = Contents::Standard);
-    ~TestMachine();
     TestMachine(const TestMachine&) = delete;
     TestMachine& operator=(const TestMachine&) = delete;
 
@@ -51,7 +51,8 @@ public:
 private:
     void appendToHive(const std::filesystem::path& hive, std::string_view body);
 
-    std::filesystem::path m_folder;
+    TempFolder m_temp;
+    std::filesystem::path m_folder = m_temp.path();
 };
 
 } // namespace kestrova::testing

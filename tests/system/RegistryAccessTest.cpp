@@ -1,6 +1,7 @@
 #include "system/RegistryAccess.h"
 
 #include "platform/TextEncoding.h"
+#include "support/ChildProcess.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/TestMachine.h"
 
@@ -247,26 +248,24 @@ TEST_F(RegistryAccessTest, AnUnrecordedSpecialFolderEndsTheProgram)
     EXPECT_TRUE(ui.endRequested);
 }
 
+// Run as another user when the tests run as root, for whom permissions do not bind.
 TEST(RegistryAccessReadOnly, KeysOfAnUnwritableHiveCountAsAbsent)
 {
     TestMachine machine;
     machine.systemReg("[Software\\\\Kv]\n\"Text\"=\"here\"\n");
+    kestrova::testing::giveToUnprivilegedUser(machine.folder());
     std::filesystem::permissions(machine.folder() / "system.reg", std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
-    std::filesystem::permissions(machine.folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
+    std::filesystem::permissions(machine.folder(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::replace);
-    if (::geteuid() == 0) {
-        std::filesystem::permissions(machine.folder(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        GTEST_SKIP() << "root can write any file, so no hive is read-only";
-    }
-    auto registry = machine.loadRegistry();
-    ASSERT_TRUE(registry);
-    Folders folders(*registry);
-    ScanState scan;
-    ScriptedUserInterface ui;
-    RegistryAccess access(*registry, folders, scan, ui);
-    EXPECT_EQ(access.GetRegValue("Software\\Kv", "Text", LocalMachine), "");
-    std::filesystem::permissions(machine.folder(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    EXPECT_TRUE(kestrova::testing::passesInChildProcess([&] {
+        auto registry = machine.loadRegistry();
+        ASSERT_TRUE(registry);
+        Folders folders(*registry);
+        ScanState scan;
+        ScriptedUserInterface ui;
+        RegistryAccess access(*registry, folders, scan, ui);
+        EXPECT_EQ(access.GetRegValue("Software\\Kv", "Text", LocalMachine), "");
+    }));
 }

@@ -1,21 +1,21 @@
 #include "platform/machine/AtomicFile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
+#include <fstream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kestrova::platform {
 
 namespace {
 
-Error failure(const std::filesystem::path& file, std::string_view what, int error)
-{
-    return Error{std::string(what) + ": " + std::strerror(error), file.string(), 0};
-}
+// Pieces smaller than this are gathered in memory; larger ones go straight to the file.
+constexpr std::size_t kBufferSize = 1 << 16;
 
 std::filesystem::path linkTarget(const std::filesystem::path& file)
 {
@@ -28,66 +28,39 @@ std::filesystem::path linkTarget(const std::filesystem::path& file)
     return target.is_absolute() ? target : file.parent_path() / target;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// A file descriptor that is closed when it goes out of scope, the temporary file with it removed
-// unless the save completed.
-class TemporaryFile {
-public:
-    TemporaryFile(std::filesystem::path path, int fd) : m_path(std::move(path)), m_fd(fd) {}
-    ~TemporaryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_committed)
-            ::unlink(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int fd() const { return m_fd; }
-    const std::filesystem::path& path() const { return m_path; }
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-    void commit() { m_committed = true; }
-
-private:
-    std::filesystem::path m_path;
-    int m_fd;
-    bool m_committed = false;
-};
-
-std::optional<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target, mode_t mode, int& error)
+// A hidden name beside the target that no other writer picks: created with O_EXCL, retried on a
+// clash. -1 with the reason in `error` when the folder takes no new file.
+int createTemporaryBeside(const std::filesystem::path& target, mode_t mode, std::filesystem::path& temporary,
+                          int& error)
 {
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string name = ".";
         name.append(target.filename().string()).append(".tmp-").append(std::to_string(::getpid()));
         name.append("-").append(std::to_string(random()));
-        const std::filesystem::path path = target.parent_path() / name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return std::optional<TemporaryFile>(std::in_place, path, fd);
+        temporary = target.parent_path() / name;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         error = errno;
-        if (error != EEXIST)
-            return std::nullopt;
+        if (fd >= 0 || error != EEXIST)
+            return fd;
     }
-    return std::nullopt;
+    return -1;
+}
+
+// Gives the new file the old one's permission bits (which the umask may have cut) and owner.
+// Another user cannot give files away, and need not: only root must keep a user's file theirs.
+bool keepAttributes(int fd, const struct stat& existing, int& error)
+{
+    if (::fchmod(fd, existing.st_mode & 07777) != 0) {
+        error = errno;
+        return false;
+    }
+    if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        ::fchown(fd, existing.st_uid, existing.st_gid) != 0 && ::geteuid() == 0) {
+        error = errno;
+        return false;
+    }
+    return true;
 }
 
 void syncFolder(const std::filesystem::path& folder)
@@ -101,36 +74,172 @@ void syncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, Durability durability)
+AtomicFile::AtomicFile(std::filesystem::path name, std::filesystem::path target, std::filesystem::path temporary,
+                       int fd, Durability durability)
+    : m_name(std::move(name)), m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd),
+      m_durability(durability)
 {
-    const bool flushed = durability == Durability::Flushed;
-    const std::filesystem::path target = linkTarget(file);
+}
+
+Result<AtomicFile> AtomicFile::create(const std::filesystem::path& file, Durability durability)
+{
+    std::filesystem::path target = linkTarget(file);
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    const mode_t mode = replacing ? (existing.st_mode & 07777) : 0666;
-
+    std::filesystem::path temporary;
     int error = 0;
-    auto temporary = createTemporaryBeside(target, mode, error);
-    if (!temporary)
-        return failure(file, "cannot create a temporary file beside it", error);
-    // The umask may have taken bits from an existing file's permissions.
-    if (replacing && ::fchmod(temporary->fd(), mode) != 0)
-        return failure(file, "cannot set the permissions", errno);
-    // Run as root on a user's prefix, the new file must stay the user's, or Wine could no
-    // longer write it. Another user cannot give files away, and need not.
-    if (replacing && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
-        ::fchown(temporary->fd(), existing.st_uid, existing.st_gid) != 0 && ::geteuid() == 0)
-        return failure(file, "cannot keep the file's owner", errno);
-    if (!writeAll(temporary->fd(), bytes) || (flushed && ::fsync(temporary->fd()) != 0))
-        return failure(file, "cannot write", errno);
-    if (!temporary->close())
-        return failure(file, "cannot write", errno);
-    if (::rename(temporary->path().c_str(), target.c_str()) != 0)
-        return failure(file, "cannot replace the file", errno);
-    temporary->commit();
+    const int fd = createTemporaryBeside(target, replacing ? (existing.st_mode & 07777) : 0666, temporary, error);
+    if (fd < 0)
+        return Error{std::string("cannot create a temporary file beside it: ") + std::strerror(error), file.string()};
+    AtomicFile created(file, std::move(target), std::move(temporary), fd, durability);
+    if (replacing && !keepAttributes(fd, existing, error))
+        return created.failure("cannot keep the file's permissions and owner", error).error();
+    return created;
+}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : m_name(std::move(other.m_name)), m_target(std::move(other.m_target)), m_temporary(std::move(other.m_temporary)),
+      m_fd(std::exchange(other.m_fd, -1)), m_durability(other.m_durability), m_buffer(std::move(other.m_buffer))
+{
+}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_name = std::move(other.m_name);
+        m_target = std::move(other.m_target);
+        m_temporary = std::move(other.m_temporary);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_durability = other.m_durability;
+        m_buffer = std::move(other.m_buffer);
+    }
+    return *this;
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+void AtomicFile::discard()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    ::unlink(m_temporary.c_str());
+    m_fd = -1;
+}
+
+Status AtomicFile::failure(std::string_view what, int error) const
+{
+    return Error{std::string(what) + ": " + std::strerror(error), m_name.string()};
+}
+
+Status AtomicFile::write(std::string_view bytes)
+{
+    if (m_buffer.size() + bytes.size() > kBufferSize) {
+        if (Status flushed = flush(); !flushed)
+            return flushed;
+    }
+    if (bytes.size() >= kBufferSize)
+        return writeThrough(bytes);
+    m_buffer.append(bytes);
+    return {};
+}
+
+Status AtomicFile::writeThrough(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return failure("cannot write", errno);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+Status AtomicFile::flush()
+{
+    Status written = writeThrough(m_buffer);
+    m_buffer.clear();
+    return written;
+}
+
+bool AtomicFile::moveIntoPlace(Target target) const
+{
+    if (target == Target::Replace)
+        return ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+    // A name that leads elsewhere is taken, whether or not its link leads anywhere.
+    if (m_target != m_name) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    // A file system that cannot refuse to replace: check first, then move.
+    struct stat existing {};
+    if (::lstat(m_target.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+}
+
+Status AtomicFile::commit(Target target)
+{
+    const bool flushed = m_durability == Durability::Flushed;
+    if (Status written = flush(); !written)
+        return written;
+    if (flushed && ::fsync(m_fd) != 0)
+        return failure("cannot write", errno);
+    // Some file systems report a failed write only when the file is closed.
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(m_temporary.c_str());
+        return failure("cannot write", error);
+    }
+    if (!moveIntoPlace(target)) {
+        const int error = errno;
+        ::unlink(m_temporary.c_str());
+        return failure(target == Target::Replace ? "cannot replace the file" : "cannot save under this name", error);
+    }
     if (flushed)
-        syncFolder(target.parent_path());
-    return Status::success();
+        syncFolder(m_target.parent_path());
+    return {};
+}
+
+Status writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, Durability durability)
+{
+    auto atomic = AtomicFile::create(file, durability);
+    if (!atomic)
+        return atomic.error();
+    if (Status written = atomic->write(bytes); !written)
+        return written;
+    return atomic->commit();
+}
+
+Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to, AtomicFile::Target target)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return Error{std::string("cannot read the file: ") + std::strerror(errno), from.string()};
+    auto copy = AtomicFile::create(to);
+    if (!copy)
+        return copy.error();
+    std::array<char, kBufferSize> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        if (Status written = copy->write({chunk.data(), static_cast<std::size_t>(in.gcount())}); !written)
+            return written;
+    }
+    if (in.bad())
+        return Error{"cannot read the file", from.string()};
+    return copy->commit(target);
 }
 
 } // namespace kestrova::platform

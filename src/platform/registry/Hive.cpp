@@ -70,7 +70,6 @@ Result<std::unique_ptr<Hive>> Hive::load(const std::filesystem::path& file, std:
         return header.error();
     hive->m_header = std::move(header.value());
     hive->m_stamp = FileStamp::of(status);
-    hive->m_textSize = static_cast<std::size_t>(status.st_size);
     hive->m_writable = mayWriteHive(file, true);
     return hive;
 }
@@ -80,13 +79,18 @@ bool Hive::changedOnDisk() const
     return FileStamp::of(m_file) != m_stamp;
 }
 
+// The text goes into the new file as it is made; the old file stays whole until the rename.
 Status Hive::save()
 {
-    const std::string text = writeWineRegistry(m_header, *m_root, m_textSize);
-    if (Status written = writeFileAtomically(m_file, text); !written)
+    auto file = AtomicFile::create(m_file);
+    if (!file)
+        return file.error();
+    const auto intoFile = [&file](std::string_view text) { return file->write(text); };
+    if (Status written = writeWineRegistry(m_header, *m_root, intoFile); !written)
         return written;
+    if (Status committed = file->commit(); !committed)
+        return committed;
     m_stamp = FileStamp::of(m_file);
-    m_textSize = text.size();
     m_changed = false;
     return {};
 }

@@ -34,7 +34,8 @@ class Hive {
     // Whether the file on disk is no longer the version that was loaded or last saved.
     bool changedOnDisk() const;
 
-    // Writes the tree atomically and counts the hive as unchanged from then on.
+    // Writes the tree atomically and counts the hive as unchanged from then on. A save that fails
+    // (a full disk, a folder that cannot be written) leaves the file as it was and the hive changed.
     Status save();
 
   private:
@@ -44,7 +45,6 @@ class Hive {
     std::string m_header;
     KeyPtr m_root;
     std::optional<FileStamp> m_stamp; // none while the file does not exist
-    std::size_t m_textSize = 0;       // of the file last read or written, to reserve on saving
     bool m_writable = false;
     bool m_changed = false;
 };

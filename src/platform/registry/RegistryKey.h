@@ -16,6 +16,7 @@
 namespace kestrova::platform {
 
 class Hive;
+class HiveTreeBuilder;
 class RegistryKey;
 using KeyPtr = std::shared_ptr<RegistryKey>;
 
@@ -55,6 +56,8 @@ class RegistryKey {
     bool removeValue(std::u16string_view name);
 
   private:
+    friend class HiveTreeBuilder;
+
     std::u16string m_name;
     Hive* m_hive;
     RegistryKey* m_parent = nullptr; // set while attached; a parent outlives its attached children
@@ -64,6 +67,11 @@ class RegistryKey {
     std::unique_ptr<std::u16string> m_class; // rare, so kept out of line
     bool m_isLink = false;
     bool m_deleted = false;
+    // While a hive file is read (HiveTreeBuilder): children or values that came out of order and
+    // wait to be put in order, and whether a key line or #time line gave the time.
+    bool m_subkeysUnordered = false;
+    bool m_valuesUnordered = false;
+    bool m_timeFromFile = false;
 };
 
 } // namespace kestrova::platform

@@ -1,6 +1,7 @@
 #include "platform/registry/WineRegistryParser.h"
 
 #include "platform/TextEncoding.h"
+#include "platform/registry/HiveTreeBuilder.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/WineEscapes.h"
 
@@ -63,7 +64,7 @@ std::string quoted(std::string_view line)
 class Parser {
   public:
     Parser(LineReader& lines, RegistryKey& root, std::string_view fileName, FileTime loadTime)
-        : m_lines(lines), m_root(root), m_fileName(fileName), m_loadTime(loadTime)
+        : m_lines(lines), m_root(root), m_tree(root), m_fileName(fileName), m_loadTime(loadTime)
     {
     }
 
@@ -87,6 +88,7 @@ class Parser {
 
     LineReader& m_lines;
     RegistryKey& m_root;
+    HiveTreeBuilder m_tree;
     std::string m_fileName;
     FileTime m_loadTime;
     RegistryKey* m_key = nullptr;     // the key of the last key line; set before any other line
@@ -108,6 +110,7 @@ Result<std::string> Parser::run()
             return status.error();
     if (m_lines.readError() != 0)
         return readFailure();
+    m_tree.finish();
     return header;
 }
 
@@ -199,13 +202,13 @@ Status Parser::parseKeyLine(std::string_view text)
             key = m_path[depth];
         } else {
             m_path.resize(depth);
-            key = key->subkey(name, time).get();
+            key = &m_tree.subkey(*key, name, time);
             m_path.push_back(key);
         }
         ++depth;
     }
     m_path.resize(depth);
-    key->setLastWriteTime(time);
+    m_tree.setTime(*key, time);
     m_key = key;
     return {};
 }
@@ -217,7 +220,7 @@ Status Parser::parseOption(std::string_view text)
         std::uint64_t time = 0;
         if (!consumeHexNumber(text, 16, time) || !isBlankLine(text))
             return error("malformed #time line");
-        m_key->setLastWriteTime(time);
+        m_tree.setTime(*m_key, time);
     } else if (consume(text, "class=\"")) {
         m_units.clear();
         const std::size_t length = unescapeWineText(text, '"', m_units);
@@ -320,7 +323,7 @@ Status Parser::parseHex(std::string_view text, std::uint32_t type)
 
 Status Parser::store(std::uint32_t type, std::span<const std::uint8_t> data)
 {
-    m_key->setValue(m_name, type, data);
+    m_tree.setValue(*m_key, m_name, type, data);
     return {};
 }
 

@@ -27,6 +27,9 @@ constexpr std::array<char, 512> makeHexPairs()
 
 constexpr std::array<char, 512> kHexPairs = makeHexPairs();
 
+// Text is handed to a sink once this much has gathered.
+constexpr std::size_t kPieceSize = 1 << 20;
+
 bool isStringType(std::uint32_t type)
 {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
@@ -42,7 +45,7 @@ bool hasStringForm(const RegistryValue& value)
 
 class Writer {
   public:
-    explicit Writer(std::size_t sizeHint) { m_out.reserve(sizeHint + sizeHint / 16); }
+    Writer(std::size_t sizeHint, const TextSink* sink) : m_sink(sink) { m_out.reserve(sizeHint + sizeHint / 16); }
 
     std::string write(std::string_view header, const RegistryKey& root)
     {
@@ -51,7 +54,17 @@ class Writer {
         return std::move(m_out);
     }
 
+    Status writeTo(std::string_view header, const RegistryKey& root)
+    {
+        m_out.append(header);
+        writeKey(root);
+        if (m_status && !m_out.empty())
+            m_status = (*m_sink)(m_out);
+        return m_status;
+    }
+
   private:
+    void handOver();
     void writeKey(const RegistryKey& key);
     void writeKeyHeader(const RegistryKey& key);
     void writeValue(const RegistryValue& value);
@@ -59,9 +72,19 @@ class Writer {
     void writeHex(std::span<const std::uint8_t> data, std::size_t lineStart);
     template <class Number> void appendNumber(Number number, int base, int minimumDigits = 1);
 
+    const TextSink* m_sink; // none: the whole text is kept
+    Status m_status;
     std::string m_out;
     std::string m_path; // the escaped path of the key being written
 };
+
+void Writer::handOver()
+{
+    if (!m_sink || m_out.size() < kPieceSize || !m_status)
+        return;
+    m_status = (*m_sink)(m_out);
+    m_out.clear();
+}
 
 void Writer::writeKey(const RegistryKey& key)
 {
@@ -69,8 +92,11 @@ void Writer::writeKey(const RegistryKey& key)
         writeKeyHeader(key);
         for (const RegistryValue& value : key.values())
             writeValue(value);
+        handOver();
     }
     for (const KeyPtr& subkey : key.subkeys()) {
+        if (!m_status)
+            return;
         const std::size_t parentLength = m_path.size();
         if (parentLength != 0)
             m_path.append("\\\\");
@@ -178,7 +204,12 @@ template <class Number> void Writer::appendNumber(Number number, int base, int m
 
 std::string writeWineRegistry(std::string_view header, const RegistryKey& root, std::size_t sizeHint)
 {
-    return Writer(sizeHint).write(header, root);
+    return Writer(sizeHint, nullptr).write(header, root);
+}
+
+Status writeWineRegistry(std::string_view header, const RegistryKey& root, const TextSink& sink)
+{
+    return Writer(kPieceSize, &sink).writeTo(header, root);
 }
 
 } // namespace kestrova::platform

@@ -3,8 +3,10 @@
 // mark or no subkeys (keys with only subkeys are implied by their subkeys' paths).
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/registry/RegistryKey.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +14,10 @@ namespace kestrova::platform {
 
 // `sizeHint` is the expected size of the text (say, that of the file last read), to reserve.
 std::string writeWineRegistry(std::string_view header, const RegistryKey& root, std::size_t sizeHint = 0);
+
+// Hands the text to `sink` in pieces of about a megabyte as it is made, so that the text of a
+// large hive never stands whole in memory; stops at the first piece the sink refuses.
+using TextSink = std::function<Status(std::string_view)>;
+Status writeWineRegistry(std::string_view header, const RegistryKey& root, const TextSink& sink);
 
 } // namespace kestrova::platform

@@ -1,13 +1,13 @@
 #include "platform/machine/DirectoryCache.h"
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace kestrova::platform;
-using kestrova::testing::ScratchFolder;
+using kestrova::testing::TempFolder;
 
 namespace {
 
@@ -36,9 +36,9 @@ void renameUnseen(const std::filesystem::path& folder, const char* from, const c
 
 TEST(DirectoryCache, FindsTheStoredSpellingOfAName)
 {
-    ScratchFolder scratch;
-    scratch.write("Program Files/x");
-    scratch.write("readme.TXT");
+    TempFolder scratch;
+    scratch.file("Program Files/x");
+    scratch.file("readme.TXT");
     DirectoryCache cache;
     EXPECT_EQ(cache.findFolded(scratch.path(), "PROGRAM FILES"), "Program Files");
     EXPECT_EQ(cache.findFolded(scratch.path(), "ReadMe.txt"), "readme.TXT");
@@ -49,8 +49,8 @@ TEST(DirectoryCache, FindsTheStoredSpellingOfAName)
 
 TEST(DirectoryCache, KeepsAListingUntilTheFolderStampChanges)
 {
-    ScratchFolder scratch;
-    scratch.write("a");
+    TempFolder scratch;
+    scratch.file("a");
     setModificationTime(scratch.path(), {1'000'000'000, 0});
     DirectoryCache cache;
     ASSERT_EQ(cache.findFolded(scratch.path(), "A"), "a");
@@ -66,8 +66,8 @@ TEST(DirectoryCache, KeepsAListingUntilTheFolderStampChanges)
 TEST(DirectoryCache, DoesNotKeepAListingOfAFolderThatJustChanged)
 {
     // The folder's stamp may not move again for a change within the same clock tick.
-    ScratchFolder scratch;
-    scratch.write("a");
+    TempFolder scratch;
+    scratch.file("a");
     DirectoryCache cache;
     ASSERT_EQ(cache.findFolded(scratch.path(), "A"), "a");
     renameUnseen(scratch.path(), "a", "b");

@@ -9,7 +9,7 @@
 
 using namespace kestrova::platform;
 using kestrova::testing::MachineFixture;
-using kestrova::testing::ScratchFolder;
+using kestrova::testing::TempFolder;
 
 class DriveTypesTest : public MachineFixture {};
 
@@ -86,11 +86,11 @@ TEST(HostFileSystem, FindsTheMountTypeOfADevice)
 
 TEST(HostFileSystem, ReadsRemovableFromTheDiskAboveAPartition)
 {
-    ScratchFolder sys;
+    TempFolder sys;
     const auto devices = sys.path() / "devices" / "pci0" / "block";
-    sys.write("devices/pci0/block/sdb/removable", "1\n");
-    sys.write("devices/pci0/block/sdb/sdb1/partition", "1\n");
-    sys.write("devices/pci0/block/sda/removable", "0\n");
+    sys.file("devices/pci0/block/sdb/removable", "1\n");
+    sys.file("devices/pci0/block/sdb/sdb1/partition", "1\n");
+    sys.file("devices/pci0/block/sda/removable", "0\n");
     std::filesystem::create_directories(sys.path() / "dev" / "block");
     std::filesystem::create_directory_symlink("../../devices/pci0/block/sdb/sdb1", sys.path() / "dev/block/8:17");
     std::filesystem::create_directory_symlink("../../devices/pci0/block/sdb", sys.path() / "dev/block/8:16");

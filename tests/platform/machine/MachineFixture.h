@@ -1,7 +1,7 @@
 // A machine folder laid out as a Wine prefix in a scratch folder: dosdevices/c: -> ../drive_c.
 #pragma once
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,10 +27,10 @@ protected:
 
     std::filesystem::path file(const std::filesystem::path& relativeToScratch, std::string_view bytes = "x") const
     {
-        return m_scratch.write(relativeToScratch, bytes);
+        return m_scratch.file(relativeToScratch, bytes);
     }
 
-    ScratchFolder m_scratch;
+    TempFolder m_scratch;
     std::filesystem::path m_machine;
 };
 

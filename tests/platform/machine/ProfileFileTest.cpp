@@ -1,6 +1,6 @@
 #include "platform/machine/ProfileFile.h"
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 using namespace kestrova::platform;
-using kestrova::testing::ScratchFolder;
+using kestrova::testing::TempFolder;
 
 namespace {
 
@@ -23,8 +23,8 @@ mode_t permissionsOf(const std::filesystem::path& file)
 
 TEST(ProfileFile, ReadsNothingFromWhatIsNotThere)
 {
-    ScratchFolder scratch;
-    const auto ini = scratch.write("a.ini", "[s]\nk=v\n");
+    TempFolder scratch;
+    const auto ini = scratch.file("a.ini", "[s]\nk=v\n");
     EXPECT_EQ(readProfileString(ini, "s", "k"), "v");
     EXPECT_EQ(readProfileString(ini, "s", "missing"), "");
     EXPECT_EQ(readProfileString(ini, "missing", "k"), "");
@@ -35,12 +35,12 @@ TEST(ProfileFile, ReadsNothingFromWhatIsNotThere)
 
 TEST(ProfileFile, CutsLongValuesToTheBuffer)
 {
-    ScratchFolder scratch;
+    TempFolder scratch;
     const std::string longValue(300, 'x');
     std::string euroText;
     for (int i = 0; i < 300; ++i)
         euroText += "\xE2\x82\xAC";
-    const auto ini = scratch.write("a.ini", "[s]\nlong=" + longValue + "\nexact=" + std::string(254, 'y') +
+    const auto ini = scratch.file("a.ini", "[s]\nlong=" + longValue + "\nexact=" + std::string(254, 'y') +
                                                 "\neuro=" + euroText + "\n");
     EXPECT_EQ(readProfileString(ini, "s", "long"), std::string(254, 'x'));
     EXPECT_EQ(readProfileString(ini, "s", "exact"), std::string(254, 'y'));
@@ -51,7 +51,7 @@ TEST(ProfileFile, CutsLongValuesToTheBuffer)
 
 TEST(ProfileFile, CreatesTheFileSectionAndKey)
 {
-    ScratchFolder scratch;
+    TempFolder scratch;
     const auto ini = scratch.path() / "new.ini";
     ASSERT_TRUE(writeProfileString(ini, "Main", "First", "1").ok());
     ASSERT_TRUE(writeProfileString(ini, "Main", "Second", "two words").ok());
@@ -65,8 +65,8 @@ TEST(ProfileFile, CreatesTheFileSectionAndKey)
 
 TEST(ProfileFile, KeepsTheFilesPermissionsAndLinks)
 {
-    ScratchFolder scratch;
-    const auto ini = scratch.write("real/desktop.ini", "[.ShellClassInfo]\nIconFile=a.ico\n");
+    TempFolder scratch;
+    const auto ini = scratch.file("real/desktop.ini", "[.ShellClassInfo]\nIconFile=a.ico\n");
     std::filesystem::permissions(ini, std::filesystem::perms(0640));
     const auto link = scratch.path() / "link.ini";
     std::filesystem::create_symlink("real/desktop.ini", link);
@@ -79,8 +79,8 @@ TEST(ProfileFile, KeepsTheFilesPermissionsAndLinks)
 
 TEST(ProfileFile, RefusedOrFailedWritesLeaveTheFileAlone)
 {
-    ScratchFolder scratch;
-    const auto ini = scratch.write("a.ini", "[s]\nk=v\n");
+    TempFolder scratch;
+    const auto ini = scratch.file("a.ini", "[s]\nk=v\n");
     const Status refused = writeProfileString(ini, "s", "bad=key", "x");
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().file, ini.string());

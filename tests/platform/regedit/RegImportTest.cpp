@@ -37,7 +37,7 @@ class RegImportTest : public ::testing::Test {
     std::filesystem::path file(std::string_view bytes, std::string_view name = "in.reg")
     {
         const auto path = m_folder.path() / name;
-        support::writeText(path, bytes);
+        support::writeFile(path, bytes);
         return path;
     }
 

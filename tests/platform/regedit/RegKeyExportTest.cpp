@@ -162,8 +162,8 @@ TEST(RegKeyExport, WritesTheFileAtomically)
     const auto registry = machine.loadRegistry();
     support::TempFolder folder;
     const auto file = folder.path() / "Add.reg";
-    support::writeText(file, "old content");
+    support::writeFile(file, "old content");
     ASSERT_TRUE(exportKey(*registry, "HKEY_CURRENT_USER\\Software\\KvTest", RegFileFormat::Version5, file).ok());
-    EXPECT_EQ(support::readText(file), kVerbatimExport);
+    EXPECT_EQ(support::readFile(file), kVerbatimExport);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
 }

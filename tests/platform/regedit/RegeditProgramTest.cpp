@@ -65,14 +65,14 @@ TEST_F(RegeditProgramTest, ExportsInTheFormatOfTheWindowsVersion)
     const std::string command = R"(C:\windows\regedit.exe /E C:\windows\Add.reg )"
                                 R"("HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion")";
     ASSERT_EQ(run(command), 0);
-    const std::string regedit4 = support::readText(m_test.hostPath(R"(C:\windows\Add.reg)"));
+    const std::string regedit4 = support::readFile(m_test.hostPath(R"(C:\windows\Add.reg)"));
     EXPECT_TRUE(regedit4.starts_with("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\"
                                      "CurrentVersion]\r\n\"CSDVersion\"=\"Service Pack 1\"\r\n"))
         << regedit4;
 
     m_osVersion = "5.10";
     ASSERT_EQ(run(command), 0);
-    const std::string version5 = support::readText(m_test.hostPath(R"(C:\windows\Add.reg)"));
+    const std::string version5 = support::readFile(m_test.hostPath(R"(C:\windows\Add.reg)"));
     EXPECT_EQ(version5.substr(0, 40), "Windows Registry Editor Version 5.00\r\n\r\n");
     EXPECT_EQ(version5.substr(40), regedit4.substr(12)) << "string values are the same in both formats";
     EXPECT_TRUE(m_shown.empty());

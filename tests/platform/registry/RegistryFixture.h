@@ -18,14 +18,14 @@ std::string linkLines(std::u16string_view target);
 class RegistryFixture : public ::testing::Test {
   protected:
     HiveFiles files() const { return HiveFiles{m_folder.path()}; }
-    void writeSystem(std::string_view body) { writeText(files().system(), hiveText("REGISTRY\\\\Machine", body)); }
+    void writeSystem(std::string_view body) { writeFile(files().system(), hiveText("REGISTRY\\\\Machine", body)); }
     void writeUser(std::string_view sid, std::string_view body)
     {
-        writeText(files().user(), hiveText("REGISTRY\\\\User\\\\" + std::string(sid), body));
+        writeFile(files().user(), hiveText("REGISTRY\\\\User\\\\" + std::string(sid), body));
     }
     void writeUserDefault(std::string_view body)
     {
-        writeText(files().userDefault(), hiveText("REGISTRY\\\\User\\\\.Default", body));
+        writeFile(files().userDefault(), hiveText("REGISTRY\\\\User\\\\.Default", body));
     }
     std::unique_ptr<Registry> load() const;
 

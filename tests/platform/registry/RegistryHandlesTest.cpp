@@ -1,12 +1,15 @@
 #include "RegistryFixture.h"
 
 #include "platform/TextEncoding.h"
+#include "support/ChildProcess.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kestrova::platform;
 using namespace kestrova::platform::testing;
+using kestrova::testing::kUnprivilegedId;
+using kestrova::testing::passesInChildProcess;
 
 namespace {
 
@@ -332,7 +335,7 @@ TEST_F(RegistryViews, AMissingUserHiveGetsTheDefaultSid)
 TEST_F(RegistryViews, AnInvalidHiveFileIsRefusedWithItsNameAndLine)
 {
     writeSystem(key("Software\\\\Other"));
-    writeText(files().user(), "WINE REGISTRY Version 2\n\n[A]\n\"x\"=hex:zz\n");
+    writeFile(files().user(), "WINE REGISTRY Version 2\n\n[A]\n\"x\"=hex:zz\n");
     const auto registry = Registry::load(files());
     ASSERT_FALSE(registry);
     EXPECT_EQ(registry.error().file, files().user().string());

@@ -2,6 +2,7 @@
 #include "VerbatimHives.h"
 
 #include "platform/registry/WineserverLock.h"
+#include "support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +12,9 @@
 
 using namespace kestrova::platform;
 using namespace kestrova::platform::testing;
+using kestrova::testing::kUnprivilegedId;
+using kestrova::testing::limitFileSizes;
+using kestrova::testing::passesInChildProcess;
 
 namespace {
 
@@ -90,7 +94,7 @@ class RegistrySave : public RegistryFixture {
     void SetUp() override
     {
         writeSystem(kSystemBody);
-        writeText(files().user(), kVerbatimUserHive);
+        writeFile(files().user(), kVerbatimUserHive);
         writeUserDefault("\n[Control Panel] 1797108728\n#time=1dd8a7aa6d97954\n");
     }
 
@@ -126,7 +130,7 @@ TEST_F(RegistrySave, NothingIsWrittenWithoutChanges)
     const struct stat after = statusOf(files().user());
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(readText(files().user()), kVerbatimUserHive);
+    EXPECT_EQ(readFile(files().user()), kVerbatimUserHive);
 }
 
 TEST_F(RegistrySave, OnlyChangedHivesAreWrittenAndWhatDidNotChangeStaysByteForByte)
@@ -140,7 +144,7 @@ TEST_F(RegistrySave, OnlyChangedHivesAreWrittenAndWhatDidNotChangeStaysByteForBy
 
     EXPECT_EQ(statusOf(files().user()).st_ino, userBefore.st_ino);
     EXPECT_EQ(statusOf(files().userDefault()).st_ino, userDefaultBefore.st_ino);
-    const std::string system = readText(files().system());
+    const std::string system = readFile(files().system());
     const std::string unchanged =
         hiveText("REGISTRY\\\\Machine", "\n[Software\\\\Kv] 1797108728\n"
                                         "#time=1dd8a7aa6d97954\n\"A\"=\"1\"\n\n[Software\\\\Zz] ");
@@ -174,7 +178,7 @@ TEST_F(RegistrySave, MissingHivesAreCreatedWhenFirstSaved)
     setString(*registry, HKEY_CURRENT_USER, "Software\\Wine", "Version", u"win10");
     ASSERT_TRUE(registry->save());
     EXPECT_FALSE(std::filesystem::exists(files().userDefault()));
-    const std::string user = readText(files().user());
+    const std::string user = readFile(files().user());
     EXPECT_TRUE(user.starts_with("WINE REGISTRY Version 2\n;; All keys relative to "
                                  "REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n\n[Software\\\\Wine] "))
         << user;
@@ -200,24 +204,63 @@ TEST_F(RegistrySave, RefusesWhenAChangedHiveWasRewrittenByAnotherProgram)
     auto registry = load();
     setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"2");
     // Another program rewrites user.reg (not changed here) and system.reg (changed here).
-    writeText(files().user(), kVerbatimUserHive);
+    writeFile(files().user(), kVerbatimUserHive);
     EXPECT_TRUE(registry->checkWritable());
     const std::string theirs = hiveText("REGISTRY\\\\Machine", "\n[Software\\\\Theirs] 1797108728\n#time=1\n");
-    writeText(files().system(), theirs);
+    writeFile(files().system(), theirs);
 
     const Status status = registry->save();
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().file, files().system().string());
     EXPECT_NE(status.error().message.find("another program"), std::string::npos);
-    EXPECT_EQ(readText(files().system()), theirs);
+    EXPECT_EQ(readFile(files().system()), theirs);
     EXPECT_TRUE(registry->hasChanges());
+}
+
+// The disk fills up, or the folder is made read-only, after the registry was loaded: the save
+// fails with the file's name and the reason, every file stays as it was, no temporary file is
+// left, and the changes are kept for a save that can succeed.
+TEST_F(RegistrySave, ASaveThatCannotBeWrittenLeavesEveryFileAsItWas)
+{
+    // Run as another user when the tests run as root, for whom permissions do not bind.
+    if (::geteuid() == 0) {
+        for (const auto& file : {files().prefix, files().system(), files().user(), files().userDefault()})
+            ASSERT_EQ(::chown(file.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+    }
+    const std::string systemBefore = readFile(files().system());
+    const auto expectFailedSave = [&](Registry& registry, std::string_view reason) {
+        const Status saved = registry.save();
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().file, files().system().string());
+        EXPECT_NE(saved.error().message.find(reason), std::string::npos) << saved.error().message;
+        EXPECT_TRUE(registry.hasChanges());
+        EXPECT_EQ(readFile(files().system()), systemBefore);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files().prefix), {}), 3);
+    };
+    const std::string large(200'000, 'x');
+
+    EXPECT_TRUE(passesInChildProcess([&] {
+        auto registry = load();
+        setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "Large", std::u16string(large.begin(), large.end()));
+        limitFileSizes(64 * 1024);
+        expectFailedSave(*registry, "cannot write");
+    }));
+    EXPECT_TRUE(passesInChildProcess([&] {
+        auto registry = load();
+        setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"2");
+        ASSERT_EQ(::chmod(files().prefix.c_str(), 0555), 0);
+        expectFailedSave(*registry, "Permission denied");
+        ASSERT_EQ(::chmod(files().prefix.c_str(), 0755), 0);
+        ASSERT_TRUE(registry->save());
+        EXPECT_EQ(stringValue(*load(), HKEY_LOCAL_MACHINE, "Software\\Kv", "B"), "2");
+    }));
 }
 
 TEST_F(RegistrySave, RefusesWhileAWineserverRunsOnTheMachineFolder)
 {
     auto registry = load();
     setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"2");
-    const std::string before = readText(files().system());
+    const std::string before = readFile(files().system());
     const std::string uid = std::to_string(statusOf(files().prefix).st_uid);
     {
         FakeWineserver server(std::filesystem::path("/tmp") / (".wine-" + uid) / serverFolderName() / "lock");
@@ -226,14 +269,14 @@ TEST_F(RegistrySave, RefusesWhileAWineserverRunsOnTheMachineFolder)
         EXPECT_NE(status.error().message.find("Wine is running"), std::string::npos);
         EXPECT_NE(status.error().message.find(std::to_string(server.pid())), std::string::npos);
         EXPECT_EQ(status.error().file, files().prefix.string());
-        EXPECT_EQ(readText(files().system()), before);
+        EXPECT_EQ(readFile(files().system()), before);
         // A lock file that nobody holds is what a wineserver leaves behind when it ends.
         server.stop();
         EXPECT_TRUE(registry->checkWritable());
     }
     // Debian's build, when the user has no runtime folder, records a private folder instead.
     TempFolder privateFolder;
-    writeText(files().prefix / "wineserver", privateFolder.path().filename().string());
+    writeFile(files().prefix / "wineserver", privateFolder.path().filename().string());
     {
         FakeWineserver server(privateFolder.path() / serverFolderName() / "lock");
         EXPECT_FALSE(registry->checkWritable());
@@ -248,13 +291,13 @@ TEST_F(RegistrySave, LockFilesAreLookedForWhereEachBuildKeepsThem)
     const auto withoutRecord = wineserverLockFiles(files().prefix);
     EXPECT_EQ(withoutRecord, (std::vector<std::filesystem::path>{"/tmp/.wine-" + uid + "/" + server + "/lock",
                                                                  "/run/user/" + uid + "/wine/" + server + "/lock"}));
-    writeText(files().prefix / "wineserver", "wine-Ab12Cd");
+    writeFile(files().prefix / "wineserver", "wine-Ab12Cd");
     const auto withRecord = wineserverLockFiles(files().prefix);
     EXPECT_NE(std::find(withRecord.begin(), withRecord.end(), "/tmp/wine-Ab12Cd/" + server + "/lock"),
               withRecord.end());
     // A recorded name that would lead out of the temporary folder is not followed.
     for (const std::string_view unsafe : {"../etc", "..", "a/b", ""}) {
-        writeText(files().prefix / "wineserver", unsafe);
+        writeFile(files().prefix / "wineserver", unsafe);
         EXPECT_EQ(wineserverLockFiles(files().prefix), withoutRecord) << unsafe;
     }
 }

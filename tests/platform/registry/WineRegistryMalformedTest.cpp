@@ -105,7 +105,7 @@ TEST(WineRegistryMalformed, CorpusFilesAreReadOrRefusedAndStable)
     ASSERT_TRUE(std::filesystem::is_directory(corpus));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        const std::string text = readText(entry.path());
+        const std::string text = readFile(entry.path());
         const auto parsed = parseText(text);
         ++files;
         if (!parsed) {
@@ -123,7 +123,7 @@ TEST(WineRegistryMalformed, LongLinesAcrossReadBlocksAreReadWhole)
     TempFolder folder;
     const std::string value(3 << 20, 'v');
     const std::string text = std::string(kHeader) + "\"long\"=\"" + value + "\"\n\"after\"=\"2\"";
-    writeText(folder.path() / "big.reg", text);
+    writeFile(folder.path() / "big.reg", text);
     const int fd = ::open((folder.path() / "big.reg").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     LineReader lines(fd);

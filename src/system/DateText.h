@@ -1,9 +1,11 @@
-// The text form of the snapshot's dates and times.
+// The text form of the dates and times the program shows and stores.
 //
 // Both runs of a snapshot must turn a file's modification time into the same text, whatever the
 // user's locale, and the comparison must be able to tell on which calendar day a text falls. So
 // one fixed, sortable form is used everywhere: "2026-12-12 21:45:07", in local time.
 #pragma once
+
+#include "platform/machine/PathResolver.h"
 
 #include <array>
 #include <cstdint>
@@ -12,10 +14,13 @@
 #include <string>
 #include <string_view>
 
-namespace kestrova::snapshot {
+namespace kestrova::system {
 
 // "YYYY-MM-DD HH:MM:SS" of a moment, in local time.
 std::string dateTimeText(std::time_t moment);
+
+// The last modification of a file of the machine as that text; nothing when it is missing.
+std::optional<std::string> fileDateText(const platform::PathResolver& paths, std::string_view windowsPath);
 
 // The same text, made fast for the walk's millions of files: files of one day share their date,
 // so each day's local midnight is worked out once (a few dozen days kept) and the rest is
@@ -46,4 +51,4 @@ std::string timeText(std::time_t moment);
 // does not start with a "YYYY-MM-DD" date.
 std::optional<std::int64_t> dayNumber(std::string_view dateText);
 
-} // namespace kestrova::snapshot
+} // namespace kestrova::system

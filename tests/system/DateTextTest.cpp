@@ -1,10 +1,10 @@
-#include "snapshot/DateText.h"
+#include "system/DateText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-using namespace kestrova::snapshot;
+using namespace kestrova::system;
 
 namespace {
 

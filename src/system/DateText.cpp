@@ -1,9 +1,10 @@
-#include "snapshot/DateText.h"
+#include "system/DateText.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
-namespace kestrova::snapshot {
+namespace kestrova::system {
 
 namespace {
 
@@ -52,6 +53,15 @@ std::optional<unsigned> digits(std::string_view text, std::size_t at, std::size_
 std::string dateTimeText(std::time_t moment)
 {
     return std::string(DateTimeFormatter().format(moment));
+}
+
+std::optional<std::string> fileDateText(const platform::PathResolver& paths, std::string_view windowsPath)
+{
+    const auto host = paths.toHostPath(windowsPath);
+    struct stat status {};
+    if (!host || ::stat(host->c_str(), &status) != 0)
+        return std::nullopt;
+    return dateTimeText(status.st_mtime);
 }
 
 std::string_view DateTimeFormatter::format(std::time_t moment)
@@ -123,4 +133,4 @@ std::optional<std::int64_t> dayNumber(std::string_view dateText)
     return daysFromCivil(*year, *month, *day);
 }
 
-} // namespace kestrova::snapshot
+} // namespace kestrova::system

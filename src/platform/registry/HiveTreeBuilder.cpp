@@ -1,0 +1,123 @@
+#include "platform/registry/HiveTreeBuilder.h"
+
+#include "platform/registry/NameOrder.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kestrova::platform {
+
+namespace {
+
+// Sorts by name; a stable sort keeps the items of one name in the order they were listed, so each
+// merges into the one before it.
+template <class Items, class Merge> void sortMergingNames(Items& items, Merge mergeLater)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return compareNames(nameOf(a), nameOf(b)) < 0; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (kept > 0 && equalNames(nameOf(items[kept - 1]), nameOf(items[i]))) {
+            mergeLater(items[kept - 1], items[i]);
+            continue;
+        }
+        if (kept != i)
+            items[kept] = std::move(items[i]);
+        ++kept;
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+}
+
+} // namespace
+
+RegistryKey& HiveTreeBuilder::subkey(RegistryKey& parent, std::u16string_view name, FileTime timeIfCreated)
+{
+    auto& children = parent.m_subkeys;
+    if (!parent.m_subkeysUnordered && !children.empty() && compareNames(children.back()->name(), name) >= 0) {
+        const auto found = findByName(children, name);
+        if (found != children.end())
+            return **found;
+        parent.m_subkeysUnordered = true;
+        m_outOfOrder = true;
+    }
+    auto created = std::make_shared<RegistryKey>(std::u16string(name), parent.m_hive, timeIfCreated);
+    created->m_parent = &parent;
+    children.push_back(std::move(created));
+    return *children.back();
+}
+
+void HiveTreeBuilder::setTime(RegistryKey& key, FileTime time)
+{
+    key.m_lastWriteTime = time;
+    key.m_timeFromFile = true;
+}
+
+void HiveTreeBuilder::setValue(RegistryKey& key, std::u16string_view name, std::uint32_t type,
+                               std::span<const std::uint8_t> data)
+{
+    auto& values = key.m_values;
+    if (!key.m_valuesUnordered && !values.empty() && compareNames(values.back().name(), name) >= 0) {
+        const auto found = findByName(values, name);
+        if (found != values.end()) {
+            found->assign(type, data);
+            return;
+        }
+        key.m_valuesUnordered = true;
+        m_outOfOrder = true;
+    }
+    values.emplace_back(name, type, data);
+}
+
+void HiveTreeBuilder::finish()
+{
+    if (m_outOfOrder)
+        putInOrder(m_root);
+    m_outOfOrder = false;
+}
+
+// Keys nest at most kMaxKeyDepth deep, so the recursion is bounded.
+void HiveTreeBuilder::putInOrder(RegistryKey& key)
+{
+    if (key.m_subkeysUnordered)
+        orderSubkeys(key);
+    if (key.m_valuesUnordered)
+        orderValues(key);
+    for (const KeyPtr& child : key.m_subkeys)
+        putInOrder(*child);
+}
+
+void HiveTreeBuilder::orderSubkeys(RegistryKey& key)
+{
+    sortMergingNames(key.m_subkeys, [](KeyPtr& into, KeyPtr& later) { merge(*into, *later); });
+    key.m_subkeysUnordered = false;
+}
+
+void HiveTreeBuilder::orderValues(RegistryKey& key)
+{
+    sortMergingNames(key.m_values,
+                     [](RegistryValue& into, RegistryValue& later) { into.assign(later.type(), later.data()); });
+    key.m_valuesUnordered = false;
+}
+
+// Everything listed under `later` was listed after everything under `into`.
+void HiveTreeBuilder::merge(RegistryKey& into, RegistryKey& later)
+{
+    into.m_subkeysUnordered =
+        into.m_subkeysUnordered || later.m_subkeysUnordered || (!into.m_subkeys.empty() && !later.m_subkeys.empty());
+    for (KeyPtr& child : later.m_subkeys) {
+        child->m_parent = &into;
+        into.m_subkeys.push_back(std::move(child));
+    }
+    into.m_valuesUnordered =
+        into.m_valuesUnordered || later.m_valuesUnordered || (!into.m_values.empty() && !later.m_values.empty());
+    std::move(later.m_values.begin(), later.m_values.end(), std::back_inserter(into.m_values));
+    if (later.m_timeFromFile) {
+        into.m_lastWriteTime = later.m_lastWriteTime;
+        into.m_timeFromFile = true;
+    }
+    if (later.m_class)
+        into.m_class = std::move(later.m_class);
+    into.m_isLink = into.m_isLink || later.m_isLink;
+}
+
+} // namespace kestrova::platform
