@@ -23,8 +23,9 @@ bench: deps
 	cmake --build --preset release
 	scripts/run-benchmarks.sh build/release
 
+# make fuzz [SECONDS=60] [TARGETS="pe_image profile"]
 fuzz: deps
-	scripts/fuzz.sh $(SECONDS)
+	scripts/fuzz.sh $(or $(SECONDS),60) $(TARGETS)
 
 deps:
 	@scripts/install-deps.sh

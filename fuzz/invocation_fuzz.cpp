@@ -1,7 +1,9 @@
 // Sorts arbitrary command-line words into options and a command, as the program does with its
-// argv, and the registry editor's words into its request; checks that the command and its words
-// are the words after the options, untouched. An input is a process's command line in the form
-// of /proc/<pid>/cmdline: each word ends in a NUL, the first is the program's own name.
+// argv, then the words of the commands that have a parser of their own (clean, regedit); checks
+// that the command and its words are the words after the options, untouched, and that the
+// registry editor's file and key are words it was given. An input is a process's command line in
+// the form of /proc/<pid>/cmdline: each word ends in a NUL, the first is the program's own name.
+#include "cleaner/CleanCommand.h"
 #include "cli/Invocation.h"
 #include "platform/regedit/RegeditArguments.h"
 
@@ -46,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !std::equal(invocation->arguments.begin(), invocation->arguments.end(), words.begin() + commandAt + 1))
             std::abort();
     }
+    if (invocation->command == "clean")
+        (void)cleaner::parseCleanArguments(invocation->arguments);
     if (invocation->command == "regedit") {
         const auto request = platform::parseRegeditArguments(invocation->arguments);
         const auto isArgument = [&](const std::string& word) {

@@ -57,20 +57,24 @@ double at(int hour, int minute, int second)
     return static_cast<double>(std::mktime(&parts));
 }
 
-// A phase that removes the class {Dead} and records what the view showed while it ran.
+// A phase that removes the class {Dead} and notes whether the view was busy while it ran (the
+// run owns its phases: the note outlives it).
 class RemoveDeadClass final : public cleaner::CleaningPhase {
 public:
-    explicit RemoveDeadClass(kestrova::testing::RecordingCleanerView& view) : m_view(view) {}
+    RemoveDeadClass(kestrova::testing::RecordingCleanerView& view, bool& busyWhileRunning)
+        : m_view(view), m_busyWhileRunning(busyWhileRunning)
+    {
+    }
     void run(cleaner::CleaningContext& context) override
     {
-        busyWhileRunning = m_view.busy;
+        m_busyWhileRunning = m_view.busy;
         context.removal.removeKey(RegRoot::ClassesRoot, "CLSID\\{Dead}");
         context.ui.Yield();
     }
-    bool busyWhileRunning = false;
 
 private:
     kestrova::testing::RecordingCleanerView& m_view;
+    bool& m_busyWhileRunning;
 };
 
 class CleaningRunTest : public ::testing::Test {
@@ -83,10 +87,8 @@ protected:
         world.open(options);
         CleaningRun run(world.services(), world.opened(), world.view, world.ui, world.clock, options,
                         std::string(kestrova::testing::CleanerAppDir));
-        auto phase = std::make_unique<RemoveDeadClass>(world.view);
-        removingPhase = phase.get();
         std::vector<std::unique_ptr<cleaner::CleaningPhase>> phases;
-        phases.push_back(std::move(phase));
+        phases.push_back(std::make_unique<RemoveDeadClass>(world.view, busyWhileRemoving));
         run.usePhases(std::move(phases));
         return run.run({world.FileIsOpen, NoSave}, true);
     }
@@ -96,7 +98,7 @@ protected:
 
     CleanerWorld world;
     bool NoSave = false;
-    RemoveDeadClass* removingPhase = nullptr;
+    bool busyWhileRemoving = false;
 };
 
 TEST_F(CleaningRunTest, WithoutAnUndoFileOnlyThePlainQuestionIsAsked)
@@ -168,7 +170,7 @@ TEST_F(CleaningRunTest, ARunThatRemovesSomethingSaysWhereTheUndoFileIs)
 {
     world.ui.answers = {Answer::Ok};
     ASSERT_EQ(runOnce(), CleaningOutcome::Finished);
-    EXPECT_TRUE(removingPhase->busyWhileRunning);
+    EXPECT_TRUE(busyWhileRemoving);
     EXPECT_EQ(world.view.busyChanges, (std::vector<bool>{true, false}));
     EXPECT_TRUE(world.view.monthlyAdvice);
     EXPECT_FALSE(world.view.showMe);
@@ -242,7 +244,7 @@ TEST_F(CleaningRunTest, ClosingTheProgramDuringARunKeepsWhatWasRemovedRecorded)
     CleaningRun run(world.services(), world.opened(), world.view, world.ui, world.clock, {},
                     std::string(kestrova::testing::CleanerAppDir));
     std::vector<std::unique_ptr<cleaner::CleaningPhase>> phases;
-    phases.push_back(std::make_unique<RemoveDeadClass>(world.view));
+    phases.push_back(std::make_unique<RemoveDeadClass>(world.view, busyWhileRemoving));
     phases.push_back(std::make_unique<CloseTheWindow>());
     run.usePhases(std::move(phases));
     EXPECT_THROW(run.run({world.FileIsOpen, NoSave}, true), system::ProgramEndRequested);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace kestrova::platform {
@@ -48,9 +49,10 @@ private:
     std::span<const std::uint8_t> m_bytes;
 };
 
+// Where a section's data is loaded and where it is in the file. Only the data in the file can
+// hold names, so the size it is given in memory does not matter here.
 struct Section {
     std::uint32_t virtualAddress;
-    std::uint32_t virtualSize;
     std::uint32_t rawOffset;
     std::uint32_t rawSize;
 };
@@ -88,25 +90,32 @@ Result<Headers> readHeaders(const ImageReader& image)
     const std::uint64_t table = optional + *optionalSize;
     for (std::uint32_t i = 0; i < *sectionCount; ++i) {
         const std::uint64_t entry = table + 40ull * i;
-        const auto virtualSize = image.u32(entry + 8), virtualAddress = image.u32(entry + 12);
+        const auto virtualAddress = image.u32(entry + 12);
         const auto rawSize = image.u32(entry + 16), rawOffset = image.u32(entry + 20);
-        if (!virtualSize || !virtualAddress || !rawSize || !rawOffset)
+        if (!virtualAddress || !rawSize || !rawOffset)
             return notAnImage("truncated section table");
-        headers.sections.push_back({*virtualAddress, *virtualSize, *rawOffset, *rawSize});
+        // The format lists sections in ascending address order, which lets an address be
+        // looked up by halving: an image may hold 65,535 sections and a million export names.
+        if (!headers.sections.empty() && *virtualAddress <= headers.sections.back().virtualAddress)
+            return notAnImage("sections out of address order");
+        headers.sections.push_back({*virtualAddress, *rawOffset, *rawSize});
     }
     return headers;
 }
 
-// The file offset of an address in the loaded image, through the section that holds it.
+// The file offset of an address in the loaded image, through the section that holds it: the
+// last one that starts at or before it, when the address falls in that section's file data.
 std::optional<std::uint64_t> fileOffset(const Headers& headers, std::uint32_t rva)
 {
-    for (const Section& section : headers.sections) {
-        const std::uint64_t extent = std::max(section.virtualSize, section.rawSize);
-        if (rva >= section.virtualAddress && rva - section.virtualAddress < extent &&
-            rva - section.virtualAddress < section.rawSize)
-            return static_cast<std::uint64_t>(section.rawOffset) + (rva - section.virtualAddress);
-    }
-    return std::nullopt;
+    const auto after = std::upper_bound(
+        headers.sections.begin(), headers.sections.end(), rva,
+        [](std::uint32_t address, const Section& section) { return address < section.virtualAddress; });
+    if (after == headers.sections.begin())
+        return std::nullopt;
+    const Section& section = *std::prev(after);
+    if (rva - section.virtualAddress >= section.rawSize)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(section.rawOffset) + (rva - section.virtualAddress);
 }
 
 } // namespace
@@ -132,12 +141,18 @@ Result<std::vector<std::string>> exportedNames(std::span<const std::uint8_t> byt
     const auto nameTable = fileOffset(*headers, *nameTableRva);
     if (!nameTable)
         return notAnImage("export names outside every section");
+    // Each name is stored apart in a real image, so together they never outgrow it; pointers
+    // that share one long name would otherwise make a few megabytes read as gigabytes.
+    std::uint64_t nameBytes = 0;
     for (std::uint32_t i = 0; i < *nameCount; ++i) {
         const auto nameRva = image.u32(*nameTable + 4ull * i);
         const auto nameAt = nameRva ? fileOffset(*headers, *nameRva) : std::nullopt;
         const auto name = nameAt ? image.name(*nameAt) : std::nullopt;
         if (!name)
             return notAnImage("malformed export name");
+        nameBytes += name->size() + 1;
+        if (nameBytes > bytes.size())
+            return notAnImage("export names that overlap");
         names.push_back(*name);
     }
     return names;

@@ -1,15 +1,40 @@
 #include "platform/process/PeImage.h"
 
 #include "support/PeImageBuilder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <unistd.h>
 
 using namespace kestrova::platform;
 using kestrova::testing::buildPeImage;
 using kestrova::testing::ImageBits;
+
+namespace {
+
+// Where buildPeImage puts things: the section table, and in the one section the export
+// directory followed by the name pointers.
+constexpr std::size_t kSectionTable = 0x80 + 24 + 240;
+constexpr std::size_t kNamePointers = 0x200 + 40;
+constexpr std::uint32_t kSectionAddress = 0x1000;
+
+void put32(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        image[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Adds a section table entry after the first, with file data at the start of the image.
+void addSection(std::vector<std::uint8_t>& image, std::uint32_t address)
+{
+    const std::size_t count = image[0x80 + 6]++;
+    const std::size_t entry = kSectionTable + 40 * count;
+    put32(image, entry + 8, 0x100);
+    put32(image, entry + 12, address);
+    put32(image, entry + 16, 0x100);
+    put32(image, entry + 20, 0x10);
+}
+
+} // namespace
 
 TEST(PeImage, ListsTheExportedNamesOfBothImageKinds)
 {
@@ -46,18 +71,49 @@ TEST(PeImage, RefusesWhatIsNotAWellFormedImage)
         EXPECT_FALSE(exportedNames(bad[i]).ok()) << "case " << i;
 }
 
+TEST(PeImage, FindsTheNamesInTheirSectionAmongOthers)
+{
+    const std::vector<std::string> exports = {"DllRegisterServer", "DllUnregisterServer"};
+    auto image = buildPeImage(exports);
+    addSection(image, kSectionAddress + 0x1000);
+    addSection(image, kSectionAddress + 0x2000);
+    const auto names = exportedNames(image);
+    ASSERT_TRUE(names.ok()) << names.error().message;
+    EXPECT_EQ(*names, exports);
+
+    auto outOfOrder = buildPeImage(exports);
+    addSection(outOfOrder, kSectionAddress - 0x800);
+    EXPECT_FALSE(exportedNames(outOfOrder).ok());
+}
+
+// A name may end inside another one ("Server" inside "DllRegisterServer"), but pointers that all
+// share one long name would make a few megabytes of image read as gigabytes of names.
+TEST(PeImage, NamesThatShareTheirBytesCannotOutgrowTheImage)
+{
+    auto sharedTail = buildPeImage({"DllRegisterServer", "x"});
+    put32(sharedTail, kNamePointers + 4, kSectionAddress + 48 + 11);
+    const auto names = exportedNames(sharedTail);
+    ASSERT_TRUE(names.ok()) << names.error().message;
+    EXPECT_EQ(*names, (std::vector<std::string>{"DllRegisterServer", "Server"}));
+
+    std::vector<std::string> exports(1000, "a");
+    exports[0] = std::string(4000, 'n');
+    auto oneNameForAll = buildPeImage(exports);
+    for (std::size_t i = 1; i < exports.size(); ++i)
+        put32(oneNameForAll, kNamePointers + 4 * i, kSectionAddress + 40 + 4 * 1000);
+    const auto refused = exportedNames(oneNameForAll);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("overlap"), std::string::npos) << refused.error().message;
+}
+
 TEST(PeImage, TellsWhetherAFileExportsAFunction)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("kestrova-pe-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const kestrova::testing::TempFolder folder;
     const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                            static_cast<std::streamsize>(bytes.size()));
-        return folder / name;
+        return folder.file(name, std::string(bytes.begin(), bytes.end()));
     };
     EXPECT_TRUE(exportsFunction(write("ole.dll", buildPeImage({"DllRegisterServer"})), "DllRegisterServer"));
     EXPECT_FALSE(exportsFunction(write("kernel.dll", buildPeImage({"CreateFileW"})), "DllRegisterServer"));
     EXPECT_FALSE(exportsFunction(write("text.dll", {'h', 'i'}), "DllRegisterServer"));
     EXPECT_FALSE(exportsFunction(folder / "missing.dll", "DllRegisterServer"));
-    std::filesystem::remove_all(folder);
 }
