@@ -155,13 +155,7 @@ class CleanerWorld {
     std::string undoText() const { return readHostFile(machine.hostPath(UndoFilePath)); }
 
     // Texts of the message boxes shown, in order.
-    std::vector<std::string> shownTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& shown : ui.shown)
-            texts.push_back(shown.text);
-        return texts;
-    }
+    std::vector<std::string> shownTexts() const { return ui.shownTexts(); }
 
     TestMachine machine;
     ScriptedUserInterface ui;

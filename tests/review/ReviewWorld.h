@@ -96,13 +96,7 @@ class ReviewWorld {
     review::ReviewContext context() { return {*m_services, m_opened->paths(), ui, std::string(AppDir)}; }
 
     // Texts of the message boxes shown, in order.
-    std::vector<std::string> shownTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& shown : ui.shown)
-            texts.push_back(shown.text);
-        return texts;
-    }
+    std::vector<std::string> shownTexts() const { return ui.shownTexts(); }
 
     TestMachine machine;
     ScriptedUserInterface ui;

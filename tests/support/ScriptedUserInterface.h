@@ -36,6 +36,15 @@ public:
     }
     void requestEnd() override { endRequested = true; }
 
+    // The texts shown, in order.
+    std::vector<std::string> shownTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& item : shown)
+            texts.push_back(item.text);
+        return texts;
+    }
+
     std::deque<system::Answer> answers; // taken in order; when empty: No, Cancel or Ok
     std::vector<Shown> shown;
     int yields = 0;
