@@ -11,6 +11,7 @@
 #include "shell/RunWindows.h"
 #include "snapshot/SnapshotCommand.h"
 #include "startup/StartupCommand.h"
+#include "startup/StartupUndo.h"
 
 #include <array>
 #include <cstdlib>
@@ -79,8 +80,9 @@ int runStartup(const Invocation& invocation, Streams streams)
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
-    return startup::runStartupCommand(session->services(), session->registry(), invocation.arguments, streams.out,
-                                      streams.err);
+    startup::StartupUndo undo(session->services(), session->machine(), session->ui());
+    return startup::runStartupCommand(session->services(), session->registry(), undo.recorder(), invocation.arguments,
+                                      streams.out, streams.err);
 }
 
 int runRegedit(const Invocation& invocation, Streams streams)

@@ -31,6 +31,9 @@ platform::Result<Invocation> parseInvocation(const std::vector<std::string>& wor
         }
     }
     if (i < words.size()) {
+        // An empty word (kestrova "" …) is a slip, not a request for the windows.
+        if (words[i].empty())
+            return Error{"the command is empty (see kestrova --help)"};
         invocation.command = words[i];
         invocation.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
     }

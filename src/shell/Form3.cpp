@@ -17,7 +17,7 @@
 #include "shell/ShellApplication.h"
 #include "shell/WidgetHelpers.h"
 #include "startup/StartupEditor.h"
-#include "system/UndoFile.h"
+#include "startup/StartupUndo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -293,15 +293,9 @@ void Form3::onStartupGroup()
         return;
     }
     const QScopedValueRollback runs(m_startupEditorRuns, true);
-    // An edit is added to the current undo file (started when there is none), so that undoing
-    // puts the old data back; the file of the last cleaning run is kept.
-    system::SystemServices& services = m_app.services();
-    bool FileIsOpen = services.files.FileExists(system::undoFilePath(services.folders));
-    system::UndoFile undo(services, m_app.machine(), m_app.ui(), FileIsOpen);
-    const auto recordOldValue = [&undo](const startup::StartupKey& key, std::string_view valueName) {
-        return undo.recordValue(key.fullPath, valueName);
-    };
-    startup::StartupEditor(services.registry, m_app.machine().registry(), m_app.ui(), *m_startupDialog, recordOldValue)
+    startup::StartupUndo undo(m_app.services(), m_app.machine(), m_app.ui());
+    startup::StartupEditor(m_app.services().registry, m_app.machine().registry(), m_app.ui(), *m_startupDialog,
+                           undo.recorder())
         .run();
 }
 

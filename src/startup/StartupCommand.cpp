@@ -70,14 +70,31 @@ int saveRegistry(Registry& registry, std::ostream& err)
     return 0;
 }
 
-int deleteEntry(Registry& registry, const StartupKey& key, const std::string& name, std::ostream& out,
-                std::ostream& err)
+int cannotRecord(std::ostream& err, const StartupKey& key, std::string_view name, const Error& error)
+{
+    return failure(err, "nothing was changed: the old value " + quoted(name) + " of " + std::string(key.fullPath) +
+                            " could not be recorded in the undo file: " + error.describe());
+}
+
+bool readValue(Registry& registry, const StartupKey& key, std::string_view name, RegValueData& value)
+{
+    system::OpenKey opened(registry, rootOf(key), key.path, KEY_READ);
+    return opened.ok() && registry.queryValue(opened.handle(), name, value) == ERROR_SUCCESS;
+}
+
+int deleteEntry(Registry& registry, const RecordOldValue& recordOldValue, const StartupKey& key,
+                const std::string& name, std::ostream& out, std::ostream& err)
 {
     system::OpenKey opened(registry, rootOf(key), key.path, KEY_SIX_RIGHTS);
     if (opened.status() == ERROR_FILE_NOT_FOUND)
         return noSuchValue(err, key, name);
     if (!opened.ok())
         return cannotChange(err, key, opened.status());
+    RegValueData stored;
+    if (!readValue(registry, key, name, stored))
+        return noSuchValue(err, key, name);
+    if (Status recorded = recordOldValue(key, name); !recorded)
+        return cannotRecord(err, key, name, recorded.error());
     const WinStatus status = registry.deleteValue(opened.handle(), name);
     if (status == ERROR_FILE_NOT_FOUND)
         return noSuchValue(err, key, name);
@@ -89,15 +106,11 @@ int deleteEntry(Registry& registry, const StartupKey& key, const std::string& na
     return 0;
 }
 
-bool readValue(Registry& registry, const StartupKey& key, std::string_view name, RegValueData& value)
-{
-    system::OpenKey opened(registry, rootOf(key), key.path, KEY_READ);
-    return opened.ok() && registry.queryValue(opened.handle(), name, value) == ERROR_SUCCESS;
-}
-
-// An unchanged value is not written again, so that the registry file stays untouched.
-int setEntry(system::SystemServices& services, Registry& registry, const StartupKey& key, const std::string& name,
-             const std::string& data, std::ostream& out, std::ostream& err)
+// An unchanged value is not written again, so that the registry file stays untouched. A new
+// value has nothing to record.
+int setEntry(system::SystemServices& services, Registry& registry, const RecordOldValue& recordOldValue,
+             const StartupKey& key, const std::string& name, const std::string& data, std::ostream& out,
+             std::ostream& err)
 {
     RegValueData stored;
     const bool existed = readValue(registry, key, name, stored);
@@ -106,6 +119,10 @@ int setEntry(system::SystemServices& services, Registry& registry, const Startup
     if (existed && stored == wanted) {
         out << "unchanged " << key.fullPath << " value " << visibleText(name) << "\n";
         return 0;
+    }
+    if (existed) {
+        if (Status recorded = recordOldValue(key, name); !recorded)
+            return cannotRecord(err, key, name, recorded.error());
     }
     services.registry.CreateRegKey(key.path, key.root);
     if (const WinStatus status = services.registry.SetRegValue(key.path, name, data, key.root, type);
@@ -119,8 +136,8 @@ int setEntry(system::SystemServices& services, Registry& registry, const Startup
 
 } // namespace
 
-int runStartupCommand(system::SystemServices& services, Registry& registry, const std::vector<std::string>& arguments,
-                      std::ostream& out, std::ostream& err)
+int runStartupCommand(system::SystemServices& services, Registry& registry, const RecordOldValue& recordOldValue,
+                      const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const std::string action = arguments.empty() ? std::string() : arguments[0];
     if (action == "--help" && arguments.size() == 1) {
@@ -140,8 +157,8 @@ int runStartupCommand(system::SystemServices& services, Registry& registry, cons
     if (Status writable = registry.checkWritable(); !writable)
         return failure(err, writable.error().describe());
     if (isDelete)
-        return deleteEntry(registry, *key, arguments[2], out, err);
-    return setEntry(services, registry, *key, arguments[2], arguments[3], out, err);
+        return deleteEntry(registry, recordOldValue, *key, arguments[2], out, err);
+    return setEntry(services, registry, recordOldValue, *key, arguments[2], arguments[3], out, err);
 }
 
 } // namespace kestrova::startup

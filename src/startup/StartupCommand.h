@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/registry/Registry.h"
+#include "startup/RecordOldValue.h"
 #include "system/SystemServices.h"
 
 #include <iosfwd>
@@ -25,6 +26,9 @@ inline constexpr std::string_view StartupCommandHelp =
   set     writes DATA as the value NAME of KEY, creating the key when it is missing: an
           expandable string stays expandable, any other value becomes a string.
 
+  A value that delete removes or set changes is first added to the undo file, which
+  "kestrova undo" imports back; when it cannot be added, nothing is changed.
+
   KEY is HKLM\Run, HKLM\RunServices, HKCU\RunServices or HKCU\Run, in any case; the root may be
   written out (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER) and the key's whole path given, as list
   prints it (HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run).
@@ -34,7 +38,9 @@ written), 2 wrong usage.
 )";
 
 // arguments are the words after "startup". Returns the exit status; an error is one line on err.
+// A value is recorded with recordOldValue before it is removed or changed.
 int runStartupCommand(system::SystemServices& services, platform::Registry& registry,
-                      const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+                      const RecordOldValue& recordOldValue, const std::vector<std::string>& arguments,
+                      std::ostream& out, std::ostream& err);
 
 } // namespace kestrova::startup

@@ -4,20 +4,16 @@
 
 #include "platform/Result.h"
 #include "platform/registry/Registry.h"
+#include "startup/RecordOldValue.h"
 #include "startup/StartupEditorView.h"
 #include "startup/StartupKeys.h"
 #include "system/RegistryAccess.h"
 #include "system/UserInterface.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kestrova::startup {
-
-// Records a value that is about to be changed (in the undo file), so that it can be put back;
-// fails when it cannot be recorded, and the value is then left as it is.
-using RecordOldValue = std::function<platform::Status(const StartupKey& key, std::string_view valueName)>;
 
 class StartupEditor {
   public:

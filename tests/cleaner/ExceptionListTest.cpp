@@ -3,6 +3,7 @@
 #include "cleaner/ExceptionSeed.h"
 
 #include "platform/machine/PathResolver.h"
+#include "support/ChildProcess.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/TestMachine.h"
 #include "system/FileServices.h"
@@ -20,13 +21,14 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace kestrova;
 using cleaner::ExceptionKeyKind;
 using cleaner::ExceptionList;
 using cleaner::ExceptionSection;
 using cleaner::SeedExceptionList;
+using kestrova::testing::giveToUnprivilegedUser;
+using kestrova::testing::passesInChildProcess;
 using kestrova::testing::TestMachine;
 namespace fs = std::filesystem;
 
@@ -35,9 +37,6 @@ namespace {
 constexpr std::string_view AppDir = R"(C:\Program Files\NT Kestrova)";
 constexpr std::string_view ListPath = R"(C:\Program Files\NT Kestrova\Badfile.sfc)";
 constexpr std::string_view ReadmePath = R"(C:\Program Files\NT Kestrova\Readme.txt)";
-
-// Permission bits do not stop the superuser, so tests that rely on them are skipped for it.
-bool permissionsApply() { return ::geteuid() != 0; }
 
 class ExceptionListTest : public ::testing::Test {
 protected:
@@ -245,33 +244,36 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedNameTest,
                          ::testing::Values("a=b", "[ClassKey", "x]", "line\r\nbreak", "line\nbreak", "", "   ",
                                            ";comment", std::string("nul\0byte", 8)));
 
+// Permission bits bind only in a child that is not the superuser.
 TEST_F(ExceptionListTest, AListInAReadOnlyFolderReportsTheFailureAndKeepsTheUsersEntries)
 {
-    if (!permissionsApply())
-        GTEST_SKIP() << "permission bits do not apply to this user";
     const std::string mine = "[BadFiles]\r\nmine.dll=1\r\n";
     writeList(mine);
-    fs::permissions(machine.hostPath(AppDir), fs::perms::owner_read | fs::perms::owner_exec);
+    giveToUnprivilegedUser(machine.folder());
 
-    const platform::Status seeded = SeedExceptionList(list);
-    ASSERT_FALSE(seeded.ok());
-    EXPECT_NE(seeded.error().message.find("cannot write the exception list"), std::string::npos)
-        << seeded.error().message;
-    EXPECT_FALSE(list.add(ExceptionSection::BadFiles, "other.dll").ok());
+    EXPECT_TRUE(passesInChildProcess([&] {
+        fs::permissions(machine.hostPath(AppDir), fs::perms::owner_read | fs::perms::owner_exec);
+        const platform::Status seeded = SeedExceptionList(list);
+        ASSERT_FALSE(seeded.ok());
+        EXPECT_NE(seeded.error().message.find("cannot write the exception list"), std::string::npos)
+            << seeded.error().message;
+        EXPECT_FALSE(list.add(ExceptionSection::BadFiles, "other.dll").ok());
+    }));
     EXPECT_EQ(listText(), mine);
 }
 
 TEST_F(ExceptionListTest, AnUnreadableListIsNotReplacedByTheReadme)
 {
-    if (!permissionsApply())
-        GTEST_SKIP() << "permission bits do not apply to this user";
     const std::string mine = "[BadFiles]\r\nmine.dll=1\r\n";
     machine.file(ReadmePath, "[BadFiles]\r\n");
     writeList(mine);
-    fs::permissions(machine.hostPath(ListPath), fs::perms::none);
+    giveToUnprivilegedUser(machine.folder());
 
-    EXPECT_FALSE(SeedExceptionList(list).ok());
-    fs::permissions(machine.hostPath(ListPath), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(passesInChildProcess([&] {
+        fs::permissions(machine.hostPath(ListPath), fs::perms::none);
+        EXPECT_FALSE(SeedExceptionList(list).ok());
+    }));
+    fs::permissions(machine.hostPath(ListPath), fs::perms::owner_read, fs::perm_options::add);
     EXPECT_EQ(listText(), mine);
 }
 

@@ -41,11 +41,11 @@ TEST(CommandLine, WrongUsageExitsWithStatusTwoAndOneLine)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"--machine"}, {"--machine="}, {"--frobnicate"}, {"frobnicate"}, {"sample-machine"},
-        {"sample-machine", "a", "b"}, {"clean", "--frobnicate"},
+        {"sample-machine", "a", "b"}, {"clean", "--frobnicate"}, {""}, {"--machine", "/x", "", "clean"},
     };
     for (const auto& words : cases) {
         const Outcome outcome = runWords(words);
-        EXPECT_EQ(outcome.status, 2) << words[0];
+        EXPECT_EQ(outcome.status, 2) << ::testing::PrintToString(words);
         EXPECT_TRUE(outcome.err.starts_with("kestrova: ")) << outcome.err;
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }

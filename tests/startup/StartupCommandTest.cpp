@@ -68,7 +68,13 @@ class StartupCommandTest : public ::testing::Test {
     Outcome run(std::vector<std::string> arguments)
     {
         std::ostringstream out, err;
-        const int status = runStartupCommand(*services, machine->registry(), arguments, out, err);
+        const auto recordOldValue = [this](const StartupKey& key, std::string_view name) -> platform::Status {
+            if (recordingFails)
+                return platform::Error{"disk full"};
+            recorded.push_back(std::string(key.fullPath) + " value " + std::string(name));
+            return {};
+        };
+        const int status = runStartupCommand(*services, machine->registry(), recordOldValue, arguments, out, err);
         return {status, out.str(), err.str()};
     }
 
@@ -92,6 +98,8 @@ class StartupCommandTest : public ::testing::Test {
     kestrova::testing::ScriptedUserInterface ui;
     system::SystemClock clock;
     std::optional<system::SystemServices> services;
+    std::vector<std::string> recorded; // the values recorded before a change, in order
+    bool recordingFails = false;
 };
 
 } // namespace
@@ -145,6 +153,7 @@ TEST_F(StartupCommandTest, DeleteOfAMissingValueFailsWithOneLineAndChangesNothin
     }
     EXPECT_FALSE(machine->registry().hasChanges());
     EXPECT_EQ(systemFile(), systemBefore);
+    EXPECT_TRUE(recorded.empty());
 }
 
 TEST_F(StartupCommandTest, SetWritesAStringAndKeepsAnExpandableOne)
@@ -186,6 +195,41 @@ TEST_F(StartupCommandTest, SetOfTheTextAlreadyStoredLeavesTheFileUntouched)
     EXPECT_EQ(outcome.out,
               "unchanged HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run value App\n");
     EXPECT_FALSE(machine->registry().hasChanges());
+    EXPECT_EQ(userFile(), userBefore);
+}
+
+// A value is recorded before it is removed or changed; a new value has nothing to record.
+TEST_F(StartupCommandTest, AChangedOrRemovedValueIsRecordedFirst)
+{
+    const std::string userRun = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    ASSERT_EQ(run({"set", "HKLM\\Run", "Number", "7"}).status, 0);
+    ASSERT_EQ(run({"delete", "HKCU\\Run", "App"}).status, 0);
+    ASSERT_EQ(run({"set", "HKCU\\Run", "Fresh", "C:\\fresh.exe"}).status, 0);
+    ASSERT_EQ(run({"set", "HKCU\\Run", "Fresh", "C:\\other.exe"}).status, 0);
+    ASSERT_EQ(run({"set", "HKCU\\Run", "Fresh", "C:\\other.exe"}).status, 0); // unchanged
+    EXPECT_EQ(recorded, (std::vector<std::string>{std::string(MachineRun) + " value Number", userRun + " value App",
+                                                   userRun + " value Fresh"}));
+}
+
+TEST_F(StartupCommandTest, AValueThatCannotBeRecordedIsLeftAsItIs)
+{
+    recordingFails = true;
+    const std::string systemBefore = systemFile();
+    const std::string userBefore = userFile();
+    const std::vector<std::vector<std::string>> cases = {
+        {"set", "HKLM\\Run", "Number", "7"},
+        {"delete", "HKCU\\Run", "App"},
+    };
+    for (const auto& arguments : cases) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 1) << arguments[0];
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(lines(outcome.err), 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("nothing was changed"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("disk full"), std::string::npos) << outcome.err;
+    }
+    EXPECT_FALSE(machine->registry().hasChanges());
+    EXPECT_EQ(systemFile(), systemBefore);
     EXPECT_EQ(userFile(), userBefore);
 }
 
