@@ -32,7 +32,7 @@ template <class Items, class Merge> void sortMergingNames(Items& items, Merge me
 
 RegistryKey& HiveTreeBuilder::subkey(RegistryKey& parent, std::u16string_view name, FileTime timeIfCreated)
 {
-    auto& children = parent.m_subkeys;
+    auto& children = parent.m_subkeys.items();
     if (!parent.m_subkeysUnordered && !children.empty() && compareNames(children.back()->name(), name) >= 0) {
         const auto found = findByName(children, name);
         if (found != children.end())
@@ -88,7 +88,7 @@ void HiveTreeBuilder::putInOrder(RegistryKey& key)
 
 void HiveTreeBuilder::orderSubkeys(RegistryKey& key)
 {
-    sortMergingNames(key.m_subkeys, [](KeyPtr& into, KeyPtr& later) { merge(*into, *later); });
+    sortMergingNames(key.m_subkeys.items(), [](KeyPtr& into, KeyPtr& later) { merge(*into, *later); });
     key.m_subkeysUnordered = false;
 }
 
@@ -104,9 +104,9 @@ void HiveTreeBuilder::merge(RegistryKey& into, RegistryKey& later)
 {
     into.m_subkeysUnordered =
         into.m_subkeysUnordered || later.m_subkeysUnordered || (!into.m_subkeys.empty() && !later.m_subkeys.empty());
-    for (KeyPtr& child : later.m_subkeys) {
+    for (KeyPtr& child : later.m_subkeys.items()) {
         child->m_parent = &into;
-        into.m_subkeys.push_back(std::move(child));
+        into.m_subkeys.items().push_back(std::move(child));
     }
     into.m_valuesUnordered =
         into.m_valuesUnordered || later.m_valuesUnordered || (!into.m_values.empty() && !later.m_values.empty());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/registry/FileTime.h"
+#include "platform/registry/GapVector.h"
 #include "platform/registry/RegistryValue.h"
 
 #include <memory>
@@ -40,7 +41,7 @@ class RegistryKey {
     const std::u16string* keyClass() const { return m_class.get(); }
     void setKeyClass(std::u16string keyClass) { m_class = std::make_unique<std::u16string>(std::move(keyClass)); }
 
-    const std::vector<KeyPtr>& subkeys() const { return m_subkeys; }
+    const GapVector<KeyPtr>& subkeys() const { return m_subkeys; }
     KeyPtr findSubkey(std::u16string_view name) const;
     // The subkey of that name, created (in this key's hive, with that time) when missing.
     // Appending in name order, as a hive file arrives, costs one comparison.
@@ -62,7 +63,7 @@ class RegistryKey {
     Hive* m_hive;
     RegistryKey* m_parent = nullptr; // set while attached; a parent outlives its attached children
     FileTime m_lastWriteTime;
-    std::vector<KeyPtr> m_subkeys;
+    GapVector<KeyPtr> m_subkeys;
     std::vector<RegistryValue> m_values;
     std::unique_ptr<std::u16string> m_class; // rare, so kept out of line
     bool m_isLink = false;
