@@ -50,8 +50,11 @@ bool moreCautious(FileReferenceVerdict verdict, FileReferenceVerdict than)
 
 } // namespace
 
+// A check tests several names in a few folders and writes nothing: one look at each folder serves
+// the whole check.
 FileReferenceResult FileReferenceCheck::check(std::string_view value, FileReferenceUse use) const
 {
+    const auto steady = m_files.steadyView();
     const auto folders = searchFolders(use, m_folders);
     // Cutting the program out tests the name it settles on, and so does the verdict: once is enough.
     std::string lastName;
@@ -70,6 +73,7 @@ FileReferenceResult FileReferenceCheck::check(std::string_view value, FileRefere
 
 FileReferenceResult FileReferenceCheck::checkInFolderList(std::string_view folderList, std::string_view fileName) const
 {
+    const auto steady = m_files.steadyView();
     const auto entries = listEntries(folderList);
     FileReferenceResult result{FileReferenceVerdict::Missing,
                                inFolder(entries.empty() ? std::string_view{} : entries.front(), fileName)};

@@ -26,11 +26,8 @@ bool FileServices::FileExists(std::string_view path) const
     struct stat status {};
     if (::stat(host->c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    const int descriptor = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    ::close(descriptor);
-    return true;
+    // Readable by this process, as opening it for reading would find (without opening it).
+    return ::faccessat(AT_FDCWD, host->c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 bool FileServices::FolderExists(std::string_view path) const

@@ -28,6 +28,10 @@ public:
     // No short names are made on this platform: the path itself when it exists, else "".
     std::string GetShortPath(std::string_view path) const;
 
+    // Many tests of names in the same few folders, with nothing written meanwhile, may share
+    // one look at each folder (see PathResolver::SteadyView).
+    platform::PathResolver::SteadyView steadyView() const { return platform::PathResolver::SteadyView(m_paths); }
+
 private:
     const platform::PathResolver& m_paths;
 };

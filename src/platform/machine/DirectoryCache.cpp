@@ -14,7 +14,8 @@ constexpr std::size_t maximumListings = 4096;
 
 // A folder's time stamp has a coarse clock (up to 2 s on some file systems): a change made in
 // the same tick as our listing would leave the stamp unchanged. A listing taken that soon after
-// the folder's last change is therefore used once and not kept.
+// the folder's last change is therefore not trusted beyond the moment (or steady view) it was
+// taken in.
 constexpr time_t racyWindowSeconds = 2;
 
 bool isRecent(const timespec& modified)
@@ -39,32 +40,65 @@ std::optional<std::string> DirectoryCache::findFolded(const std::filesystem::pat
 
 DirectoryCache::FoldedLookup DirectoryCache::lookUpFolded(const std::filesystem::path& folder, std::string_view name)
 {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    const Listing* listing = currentListing(folder.native(), folder);
+    if (!listing)
         return {};
-    const Stamp stamp{info.st_dev, info.st_ino, info.st_mtim};
     const std::u16string folded = foldCase(toUtf16(name));
+    const auto found = listing->nameByFoldedName.find(folded);
+    if (found == listing->nameByFoldedName.end())
+        return {true, std::nullopt};
+    struct stat info {};
+    if (listing->foldedByMoreThanOne.contains(folded) && ::lstat((folder / name).c_str(), &info) == 0)
+        return {true, std::string(name)};
+    return {true, found->second};
+}
 
-    const auto lookUp = [&folded](const Listing& listing) -> FoldedLookup {
-        const auto found = listing.nameByFoldedName.find(folded);
-        if (found == listing.nameByFoldedName.end())
-            return {true, std::nullopt};
-        return {true, found->second};
-    };
+void DirectoryCache::openSteadyView()
+{
+    if (m_viewDepth++ == 0) {
+        ++m_viewNumber;
+        m_missingInView.clear();
+    }
+}
 
-    const std::string key = folder.native();
-    if (const auto cached = m_listings.find(key); cached != m_listings.end()) {
-        if (cached->second.stamp == stamp)
-            return lookUp(cached->second);
+void DirectoryCache::closeSteadyView()
+{
+    --m_viewDepth;
+}
+
+// The listing of the folder as it is now (as it was at the view's first look, in a steady view),
+// or null when it is no folder or cannot be listed.
+const DirectoryCache::Listing* DirectoryCache::currentListing(const std::string& key,
+                                                              const std::filesystem::path& folder)
+{
+    const auto cached = m_listings.find(key);
+    if (inSteadyView()) {
+        if (cached != m_listings.end() && cached->second.checkedInView == m_viewNumber)
+            return &cached->second;
+        if (m_missingInView.contains(key))
+            return nullptr;
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (inSteadyView())
+            m_missingInView.insert(key);
+        return nullptr;
+    }
+    const Stamp stamp{info.st_dev, info.st_ino, info.st_mtim};
+    const std::uint64_t checkedInView = inSteadyView() ? m_viewNumber : 0;
+    if (cached != m_listings.end()) {
+        if (cached->second.stamp == stamp && !cached->second.racy) {
+            cached->second.checkedInView = checkedInView;
+            return &cached->second;
+        }
         m_listings.erase(cached);
     }
     std::optional<Listing> listing = readListing(folder, stamp);
     if (!listing)
-        return {};
-    auto answer = lookUp(*listing);
-    if (!isRecent(stamp.modified))
-        remember(key, std::move(*listing));
-    return answer;
+        return nullptr;
+    listing->racy = isRecent(stamp.modified);
+    listing->checkedInView = checkedInView;
+    return &remember(key, std::move(*listing));
 }
 
 std::optional<DirectoryCache::Listing> DirectoryCache::readListing(const std::filesystem::path& folder,
@@ -73,24 +107,28 @@ std::optional<DirectoryCache::Listing> DirectoryCache::readListing(const std::fi
     DIR* directory = ::opendir(folder.c_str());
     if (!directory)
         return std::nullopt;
-    Listing listing{stamp, {}};
+    Listing listing{stamp, {}, {}};
     while (const dirent* entry = ::readdir(directory)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        auto [slot, inserted] = listing.nameByFoldedName.try_emplace(foldCase(toUtf16(name)), name);
-        if (!inserted && name < slot->second)
+        std::u16string folded = foldCase(toUtf16(name));
+        auto [slot, inserted] = listing.nameByFoldedName.try_emplace(folded, name);
+        if (inserted)
+            continue;
+        if (name < slot->second)
             slot->second = name;
+        listing.foldedByMoreThanOne.insert(std::move(folded));
     }
     ::closedir(directory);
     return listing;
 }
 
-void DirectoryCache::remember(const std::string& key, Listing listing)
+const DirectoryCache::Listing& DirectoryCache::remember(const std::string& key, Listing listing)
 {
     if (m_listings.size() >= maximumListings)
         m_listings.clear();
-    m_listings.emplace(key, std::move(listing));
+    return m_listings.insert_or_assign(key, std::move(listing)).first->second;
 }
 
 } // namespace kestrova::platform

@@ -1,7 +1,13 @@
 // Case-insensitive look-ups of names in host folders, with each folder's listing kept until the
 // folder changes.
+//
+// Each look-up checks the folder's state (one stat) before it trusts the listing. Inside a steady
+// view the check is made once per folder for the whole view: work that tests many names of a
+// few folders at one moment, and writes nothing meanwhile, sees the folders as they were when it
+// first looked at each.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -9,6 +15,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kestrova::platform {
 
@@ -16,7 +23,8 @@ class DirectoryCache {
 public:
     // The name of the entry of `folder` that equals `name` when both are case-folded, or no value
     // when there is none or the folder cannot be listed. When several entries fold alike, the
-    // one that sorts first byte-wise is chosen, so the answer does not depend on listing order.
+    // one written exactly as `name` is chosen, else the one that sorts first byte-wise, so the
+    // answer does not depend on listing order.
     std::optional<std::string> findFolded(const std::filesystem::path& folder, std::string_view name);
 
     struct FoldedLookup {
@@ -25,6 +33,11 @@ public:
     };
     // findFolded, telling a folder that cannot be listed apart from a name it does not hold.
     FoldedLookup lookUpFolded(const std::filesystem::path& folder, std::string_view name);
+
+    // Views nest; the outermost one's end ends the trust.
+    void openSteadyView();
+    void closeSteadyView();
+    bool inSteadyView() const { return m_viewDepth > 0; }
 
 private:
     // What identifies one state of a folder: a file added, removed or renamed in it changes its
@@ -38,12 +51,21 @@ private:
     struct Listing {
         Stamp stamp;
         std::unordered_map<std::u16string, std::string> nameByFoldedName;
+        std::unordered_set<std::u16string> foldedByMoreThanOne; // names that several entries fold to
+        // Taken so soon after the folder's last change that the stamp may miss a later one: good
+        // for the steady view it was taken in, read again after it.
+        bool racy = false;
+        std::uint64_t checkedInView = 0; // the number of the last view that checked the stamp
     };
 
+    const Listing* currentListing(const std::string& key, const std::filesystem::path& folder);
     static std::optional<Listing> readListing(const std::filesystem::path& folder, const Stamp& stamp);
-    void remember(const std::string& key, Listing listing);
+    const Listing& remember(const std::string& key, Listing listing);
 
     std::unordered_map<std::string, Listing> m_listings; // keyed by the folder's host path
+    int m_viewDepth = 0;
+    std::uint64_t m_viewNumber = 0;
+    std::unordered_set<std::string> m_missingInView; // folders the current view found missing
 };
 
 } // namespace kestrova::platform

@@ -103,6 +103,8 @@ std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view win
         return std::nullopt;
     if (parts->components.empty())
         return isFolder(*root) ? std::optional<Resolved>({*root, true}) : std::nullopt;
+    if (m_cache.inSteadyView())
+        return resolveThroughListings(*root, parts->components);
 
     // Most paths are written with the case they are stored in: one test settles them.
     std::filesystem::path whole = *root;
@@ -131,6 +133,25 @@ std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view win
     }
     const bool exists = component == parts->components.end();
     for (; component != parts->components.end(); ++component)
+        resolved /= *component;
+    return Resolved{std::move(resolved), exists};
+}
+
+std::optional<PathResolver::Resolved>
+PathResolver::resolveThroughListings(const std::filesystem::path& root, const std::vector<std::string>& components) const
+{
+    std::filesystem::path resolved = root;
+    auto component = components.begin();
+    for (; component != components.end(); ++component) {
+        const auto found = m_cache.lookUpFolded(resolved, *component);
+        if (!found.folderListed && component == components.begin())
+            return std::nullopt; // the drive's folder is gone
+        if (!found.name)
+            break;
+        resolved /= *found.name;
+    }
+    const bool exists = component == components.end();
+    for (; component != components.end(); ++component)
         resolved /= *component;
     return Resolved{std::move(resolved), exists};
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrova::platform {
 
@@ -41,6 +42,21 @@ public:
     // holds it or a name in it cannot be written in a Windows path (it holds a backslash).
     std::optional<std::string> toWindowsPath(const std::filesystem::path& hostPath) const;
 
+    // While it lives, each folder on the way of the paths resolved is checked once (see
+    // DirectoryCache), and paths are resolved through the folders' listings alone: testing the
+    // candidates of one command line costs a check per folder instead of a few per candidate.
+    // For work that writes nothing while it is open.
+    class SteadyView {
+    public:
+        explicit SteadyView(const PathResolver& paths) : m_cache(paths.m_cache) { m_cache.openSteadyView(); }
+        ~SteadyView() { m_cache.closeSteadyView(); }
+        SteadyView(const SteadyView&) = delete;
+        SteadyView& operator=(const SteadyView&) = delete;
+
+    private:
+        DirectoryCache& m_cache;
+    };
+
 private:
     std::filesystem::path dosDevices() const { return m_machineFolder / "dosdevices"; }
     struct Resolved {
@@ -48,6 +64,8 @@ private:
         bool exists; // every component was found
     };
     std::optional<Resolved> resolve(std::string_view windowsPath) const;
+    std::optional<Resolved> resolveThroughListings(const std::filesystem::path& root,
+                                                   const std::vector<std::string>& components) const;
     std::optional<std::filesystem::path> driveTarget(char letter) const;
     std::optional<std::filesystem::path> readDriveTarget(char lower) const;
 
