@@ -61,9 +61,7 @@ std::optional<fs::path> ExceptionList::hostPath(std::string_view windowsPath) co
 
 bool ExceptionList::exists() const
 {
-    const auto host = hostPath(m_path);
-    std::error_code error;
-    return host && fs::symlink_status(*host, error).type() != fs::file_type::not_found;
+    return m_paths.findExisting(m_path).has_value();
 }
 
 Status ExceptionList::createFromSeed() const
@@ -102,7 +100,7 @@ std::string ExceptionList::read(std::string_view section, std::string_view key) 
         if (held != m_heldWrites->entries.end())
             return held->second;
     }
-    const auto host = hostPath(readPath());
+    const auto host = readHostPath();
     if (!host)
         return {};
     return m_reader.readString(*host, section, name, iniBufferCharacters);
@@ -124,11 +122,13 @@ Status ExceptionList::write(std::string_view section, std::string_view key, std:
     return Status::success();
 }
 
-std::string ExceptionList::readPath() const
+std::optional<fs::path> ExceptionList::readHostPath() const
 {
-    if (m_heldWrites && !exists())
-        return joined(m_appDir, ExceptionListSeedFileName);
-    return m_path;
+    if (!m_heldWrites)
+        return hostPath(m_path);
+    if (auto list = m_paths.findExisting(m_path))
+        return list;
+    return hostPath(joined(m_appDir, ExceptionListSeedFileName));
 }
 
 bool ExceptionList::excepts(ExceptionSection section, std::string_view name) const

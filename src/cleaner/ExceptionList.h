@@ -70,7 +70,7 @@ private:
     platform::Status write(std::string_view section, std::string_view key, std::string_view value) const;
     // The file the entries are read from: the list, or while writes are held and the list is
     // missing, its seed.
-    std::string readPath() const;
+    std::optional<std::filesystem::path> readHostPath() const;
 
     struct HeldWrites {
         // "section\nkey" in folded case -> value
