@@ -159,7 +159,12 @@ fs::path freshMachine(const fs::path& folder)
     for (const char* hive : {"system.reg", "user.reg", "userdef.reg"})
         fs::copy_file(folder / "pristine" / hive, machine / hive);
     fs::create_symlink(fs::absolute(folder / "drive_c"), machine / "dosdevices" / "c:");
-    // The run writes into the Windows folder (undo file, Desktop.ini): give it its own.
+    // What an earlier round wrote on drive C: goes, so that every round starts alike: the undo
+    // file (a later run would file it away first), the filed ones, and the exception list.
+    const fs::path driveC = folder / "drive_c";
+    fs::remove(driveC / "windows" / "system32" / "KvUndo.reg");
+    fs::remove_all(driveC / "Program Files" / "NT Kestrova" / "Keys");
+    fs::remove(driveC / "Program Files" / "NT Kestrova" / "Badfile.sfc");
     return machine;
 }
 

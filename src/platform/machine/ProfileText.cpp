@@ -162,13 +162,41 @@ std::optional<std::size_t> ProfileText::findKey(const Range& range, std::string_
 
 std::optional<std::string> ProfileText::value(std::string_view section, std::string_view key) const
 {
-    const auto range = findSection(section);
-    if (!range)
+    const ValueIndex& index = valueIndex();
+    const auto found = index.find(indexKey(section, key));
+    if (found == index.end())
         return std::nullopt;
-    const auto index = findKey(*range, key);
-    if (!index)
-        return std::nullopt;
-    return std::string(unquote(parseLine(m_lines[*index].text).value));
+    return found->second;
+}
+
+std::string ProfileText::indexKey(std::string_view section, std::string_view key)
+{
+    std::string joined = std::string(trim(section)) + "\n" + std::string(trim(key));
+    for (char& c : joined)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return joined;
+}
+
+// The first section of a name counts, and in it the first key of a name.
+const ProfileText::ValueIndex& ProfileText::valueIndex() const
+{
+    if (m_valueIndex)
+        return *m_valueIndex;
+    ValueIndex index;
+    std::unordered_map<std::string, bool> sectionsSeen;
+    std::string_view section;
+    bool sectionCounts = false; // keys before the first section are ignored
+    for (const Line& stored : m_lines) {
+        const ParsedLine line = parseLine(stored.text);
+        if (line.kind == ParsedLine::Kind::Section) {
+            section = line.name;
+            sectionCounts = sectionsSeen.try_emplace(indexKey(section, {}), true).second;
+        } else if (line.kind == ParsedLine::Kind::Key && sectionCounts) {
+            index.try_emplace(indexKey(section, line.name), unquote(line.value));
+        }
+    }
+    return m_valueIndex.emplace(std::move(index));
 }
 
 std::vector<std::string> ProfileText::keys(std::string_view section) const
@@ -205,6 +233,7 @@ Status ProfileText::set(std::string_view section, std::string_view key, std::str
 {
     if (auto valid = checkProfileEntry(section, key, value); !valid)
         return valid;
+    m_valueIndex.reset();
     const std::string newKeyLine = std::string(trim(key)) + "=" + std::string(value);
 
     const auto range = findSection(section);

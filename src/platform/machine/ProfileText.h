@@ -15,6 +15,7 @@
 #include "platform/Result.h"
 
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,13 @@ private:
         std::size_t end;    // the line after its last one
     };
 
+    // "section\nkey" in ASCII lower case -> the value as value() reads it, built at the first
+    // look-up after a parse or a change: a cleaning run asks a list of hundreds of lines
+    // hundreds of thousands of times.
+    using ValueIndex = std::unordered_map<std::string, std::string>;
+    const ValueIndex& valueIndex() const;
+    static std::string indexKey(std::string_view section, std::string_view key);
+
     std::optional<Range> findSection(std::string_view section) const;
     std::optional<std::size_t> findKey(const Range& range, std::string_view key) const;
     std::string newLineEnding() const;
@@ -55,6 +63,7 @@ private:
 
     Encoding m_encoding = Encoding::Utf8;
     std::vector<Line> m_lines;
+    mutable std::optional<ValueIndex> m_valueIndex; // a profile text is used by one thread
 };
 
 // Whether a section, key and value can be stored so that they read back as written: names that

@@ -13,8 +13,17 @@ RegistryKey::RegistryKey(std::u16string name, Hive* hive, FileTime lastWriteTime
 
 KeyPtr RegistryKey::findSubkey(std::u16string_view name) const
 {
+    for (const std::size_t near : {m_lastFoundSubkey, m_lastFoundSubkey + 1}) {
+        if (near < m_subkeys.size() && equalNames(m_subkeys[near]->name(), name)) {
+            m_lastFoundSubkey = near;
+            return m_subkeys[near];
+        }
+    }
     const auto found = findByName(m_subkeys, name);
-    return found == m_subkeys.end() ? nullptr : *found;
+    if (found == m_subkeys.end())
+        return nullptr;
+    m_lastFoundSubkey = found.index();
+    return *found;
 }
 
 KeyPtr RegistryKey::subkey(std::u16string_view name, FileTime timeIfCreated)

@@ -64,6 +64,9 @@ class RegistryKey {
     RegistryKey* m_parent = nullptr; // set while attached; a parent outlives its attached children
     FileTime m_lastWriteTime;
     GapVector<KeyPtr> m_subkeys;
+    // Where findSubkey found the last child: a walk looks up the child it has just enumerated,
+    // and then the next one. (A registry is used by one thread.)
+    mutable std::size_t m_lastFoundSubkey = 0;
     std::vector<RegistryValue> m_values;
     std::unique_ptr<std::u16string> m_class; // rare, so kept out of line
     bool m_isLink = false;

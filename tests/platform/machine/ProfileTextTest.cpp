@@ -130,3 +130,14 @@ TEST(ProfileText, RefusesEntriesThatWouldChangeTheFilesStructure)
         EXPECT_EQ(profile.bytes(), text) << "nothing changes";
     }
 }
+
+// A value read before a change must not be answered from what was read before it.
+TEST(ProfileText, ReadsWhatAChangeStored)
+{
+    ProfileText profile = ProfileText::parse("[Settings]\r\nPath=old\r\n");
+    ASSERT_EQ(profile.value("Settings", "Path"), "old");
+    ASSERT_TRUE(profile.set("settings", "PATH", "new").ok());
+    ASSERT_TRUE(profile.set("Added", "Key", "value").ok());
+    EXPECT_EQ(profile.value("Settings", "Path"), "new");
+    EXPECT_EQ(profile.value("added", "key"), "value");
+}
