@@ -143,3 +143,59 @@ TEST_F(PathResolverTest, HostPathsOutsideEveryDriveHaveNoWindowsName)
     EXPECT_FALSE(resolver.toWindowsPath(driveC() / "back\\slash.txt").has_value());
     EXPECT_FALSE(resolver.toWindowsPath(m_machine / "drive_cc").has_value()) << "a longer name is no child";
 }
+
+// Inside a steady view paths resolve through the folders' listings alone: every rule above must
+// come out the same.
+TEST_F(PathResolverTest, ASteadyViewResolvesByTheSameRules)
+{
+    file("prefix/drive_c/Foo");
+    file("prefix/drive_c/foo");
+    file("prefix/drive_c/windows/system32/Ole32.dll");
+    file("prefix/drive_c/windows/win.ini");
+    file("prefix/drive_c/\xC3\x9C" "ber/\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87.txt");
+    file("drive_d/Data/a.txt");
+    link('d', "../../drive_d");
+    link('e', "../nowhere");
+    const char* const paths[] = {
+        R"(C:\foo)", R"(C:\Foo)", R"(C:\FOO)", R"(c:\WINDOWS\System32\OLE32.DLL)", "C:/Windows//WIN.INI",
+        "C:\\\xC3\xBC" "BER\\\xD0\xBA\xD0\xBB\xD0\xAE\xD1\x87.TXT", R"(C:\WINDOWS\New Folder\Sub\file.TXT)",
+        R"(C:\Windows\Win.ini\X)", R"(C:\x\..\windows\.\WIN.INI)", R"(C:\..)", R"(D:\data\A.TXT)", R"(E:\x)",
+        R"(F:\x)", R"(C:\Gone\Deeper\x.dll)",
+    };
+    const PathResolver plain(m_machine);
+    const PathResolver viewed(m_machine);
+    const PathResolver::SteadyView view(viewed);
+    for (const char* path : paths) {
+        EXPECT_EQ(viewed.toHostPath(path), plain.toHostPath(path)) << path;
+        EXPECT_EQ(viewed.findExisting(path), plain.findExisting(path)) << path;
+    }
+}
+
+// A view sees each folder as it was at the view's first look at it, even one changed a moment
+// before (whose time stamp cannot be trusted); the next view sees the change.
+TEST_F(PathResolverTest, AViewSeesAFolderAsItFirstLookedAndTheNextViewSeesChanges)
+{
+    std::filesystem::create_directories(driveC() / "aged");
+    std::filesystem::create_directories(driveC() / "fresh");
+    ageFolder(driveC() / "aged");
+    const PathResolver resolver(m_machine);
+    for (const char* folder : {"aged", "fresh"}) {
+        const std::string path = std::string("C:\\") + folder + "\\New.txt";
+        {
+            const PathResolver::SteadyView view(resolver);
+            EXPECT_FALSE(resolver.findExisting(path)) << folder;
+            file(std::string("prefix/drive_c/") + folder + "/new.txt");
+            EXPECT_FALSE(resolver.findExisting(path)) << folder << ": the view keeps its first look";
+        }
+        const std::filesystem::path added = driveC() / folder / "new.txt";
+        EXPECT_EQ(resolver.findExisting(path), added) << folder;
+        {
+            const PathResolver::SteadyView view(resolver);
+            EXPECT_EQ(resolver.findExisting(path), added) << folder;
+            std::filesystem::remove(added);
+        }
+        EXPECT_FALSE(resolver.findExisting(path)) << folder;
+        const PathResolver::SteadyView view(resolver);
+        EXPECT_FALSE(resolver.findExisting(path)) << folder;
+    }
+}
