@@ -159,12 +159,11 @@ fs::path freshMachine(const fs::path& folder)
     for (const char* hive : {"system.reg", "user.reg", "userdef.reg"})
         fs::copy_file(folder / "pristine" / hive, machine / hive);
     fs::create_symlink(fs::absolute(folder / "drive_c"), machine / "dosdevices" / "c:");
-    // What an earlier round wrote on drive C: goes, so that every round starts alike: the undo
-    // file (a later run would file it away first), the filed ones, and the exception list.
+    // The undo files of an earlier round go, so that every round starts alike (a run files an
+    // undo file it finds away first). The exception list stays, as it stays on a user's machine.
     const fs::path driveC = folder / "drive_c";
     fs::remove(driveC / "windows" / "system32" / "KvUndo.reg");
     fs::remove_all(driveC / "Program Files" / "NT Kestrova" / "Keys");
-    fs::remove(driveC / "Program Files" / "NT Kestrova" / "Badfile.sfc");
     return machine;
 }
 

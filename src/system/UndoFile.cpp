@@ -218,11 +218,17 @@ Status UndoFile::ExportKey(std::string_view fullKeyPath)
     const platform::RegFileFormat undoFormat = format();
     const std::string& WindowsDir = m_services.folders.WindowsDir;
     const std::string exportFile = WindowsDir + "\\Add.reg";
-    const auto exportHost = hostPathOf(m_machine.paths(), exportFile);
-    if (!exportHost)
-        return exportHost.error();
+    // Resolved once: Add.reg comes and goes with every export, so that each new resolution of
+    // its name would list the Windows folder again.
+    if (m_exportHost.empty()) {
+        const auto host = hostPathOf(m_machine.paths(), exportFile);
+        if (!host)
+            return host.error();
+        m_exportHost = *host;
+    }
+    const fs::path& exportHost = m_exportHost;
     // A file left by an earlier export that failed half-way must not pass for this key's.
-    const ExportFileCleanup cleanup(*exportHost);
+    const ExportFileCleanup cleanup(exportHost);
 
     const std::string command = platform::quoteArgument(registryEditor()) + " /E " +
                                 platform::quoteArgument(exportFile) + " " + platform::quoteArgument(fullKeyPath);
@@ -232,9 +238,9 @@ Status UndoFile::ExportKey(std::string_view fullKeyPath)
         return Error{"cannot start the registry editor to record " + std::string(fullKeyPath) + ": " +
                      ran.error().describe()};
     std::error_code missing;
-    if (!fs::is_regular_file(*exportHost, missing))
+    if (!fs::is_regular_file(exportHost, missing))
         return Error{"the registry editor exported nothing for " + std::string(fullKeyPath)};
-    const auto bytes = readWholeFile(*exportHost);
+    const auto bytes = readWholeFile(exportHost);
     if (!bytes)
         return bytes.error();
     const auto entries = exportedEntries(*bytes, undoFormat);

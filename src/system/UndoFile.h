@@ -23,6 +23,7 @@
 #include "system/SystemServices.h"
 #include "system/UserInterface.h"
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,6 +81,7 @@ class UndoFile {
     bool& m_FileIsOpen;
     bool m_unflushed = false;
     std::string m_storedEditorName; // the editor's file name as stored, found at the first export
+    std::filesystem::path m_exportHost; // where Add.reg lies on the host, found at the first export
 };
 
 // A value's data and a value's name as they are written between quotes in a .reg line: a

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <random>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -28,16 +30,25 @@ std::filesystem::path linkTarget(const std::filesystem::path& file)
     return target.is_absolute() ? target : file.parent_path() / target;
 }
 
+// A number no other writer is likely to pick. The kernel's generator costs one call; setting up
+// std::random_device costs more than writing a small file.
+std::uint64_t unpredictableNumber()
+{
+    std::uint64_t number = 0;
+    if (::getrandom(&number, sizeof number, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof number))
+        number = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return number;
+}
+
 // A hidden name beside the target that no other writer picks: created with O_EXCL, retried on a
 // clash. -1 with the reason in `error` when the folder takes no new file.
 int createTemporaryBeside(const std::filesystem::path& target, mode_t mode, std::filesystem::path& temporary,
                           int& error)
 {
-    std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string name = ".";
         name.append(target.filename().string()).append(".tmp-").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(random()));
+        name.append("-").append(std::to_string(unpredictableNumber()));
         temporary = target.parent_path() / name;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         error = errno;
