@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace kestrova::cleaner {
@@ -150,6 +151,11 @@ bool CleaningRun::prepareExceptions(const ExceptionList& list)
 
 int CleaningRun::runPhases(bool& FileIsOpen, const ExceptionList& exceptions)
 {
+    // A preview writes nothing, so that it may look at each folder once for the whole run: it
+    // sees each folder as it was at its first look, instead of checking it again at every test.
+    std::optional<platform::PathResolver::SteadyView> steady;
+    if (m_options.dryRun)
+        steady.emplace(m_machine.paths());
     system::UndoFile undo(m_services, m_machine, m_ui, FileIsOpen);
     RegistryRemoval removal(m_services.registry, undo, m_view, m_ui, m_options.dryRun);
     const FileReferenceCheck references(m_services.files, m_services.folders, m_services.drives);

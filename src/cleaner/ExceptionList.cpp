@@ -100,10 +100,20 @@ std::string ExceptionList::read(std::string_view section, std::string_view key) 
         if (held != m_heldWrites->entries.end())
             return held->second;
     }
-    const auto host = readHostPath();
-    if (!host)
+    // While the list stands where it was found last, the reader's look at it is the only one: a
+    // scan reads the list for every key it examines.
+    if (!m_lastListHost.empty()) {
+        if (auto value = m_reader.readStringIfPresent(m_lastListHost, section, name, iniBufferCharacters))
+            return *std::move(value);
+    }
+    const auto source = readFrom();
+    if (!source)
         return {};
-    return m_reader.readString(*host, section, name, iniBufferCharacters);
+    if (auto value = m_reader.readStringIfPresent(source->host, section, name, iniBufferCharacters)) {
+        m_lastListHost = source->isTheList ? source->host : fs::path();
+        return *std::move(value);
+    }
+    return m_reader.readString(source->host, section, name, iniBufferCharacters);
 }
 
 Status ExceptionList::write(std::string_view section, std::string_view key, std::string_view value) const
@@ -122,13 +132,16 @@ Status ExceptionList::write(std::string_view section, std::string_view key, std:
     return Status::success();
 }
 
-std::optional<fs::path> ExceptionList::readHostPath() const
+std::optional<ExceptionList::ReadFrom> ExceptionList::readFrom() const
 {
-    if (!m_heldWrites)
-        return hostPath(m_path);
+    if (!m_heldWrites) {
+        auto list = hostPath(m_path);
+        return list ? std::optional<ReadFrom>({*std::move(list), true}) : std::nullopt;
+    }
     if (auto list = m_paths.findExisting(m_path))
-        return list;
-    return hostPath(joined(m_appDir, ExceptionListSeedFileName));
+        return ReadFrom{*std::move(list), true};
+    auto seed = hostPath(joined(m_appDir, ExceptionListSeedFileName));
+    return seed ? std::optional<ReadFrom>({*std::move(seed), false}) : std::nullopt;
 }
 
 bool ExceptionList::excepts(ExceptionSection section, std::string_view name) const

@@ -70,7 +70,11 @@ private:
     platform::Status write(std::string_view section, std::string_view key, std::string_view value) const;
     // The file the entries are read from: the list, or while writes are held and the list is
     // missing, its seed.
-    std::optional<std::filesystem::path> readHostPath() const;
+    struct ReadFrom {
+        std::filesystem::path host;
+        bool isTheList;
+    };
+    std::optional<ReadFrom> readFrom() const;
 
     struct HeldWrites {
         // "section\nkey" in folded case -> value
@@ -83,6 +87,7 @@ private:
     mutable std::optional<HeldWrites> m_heldWrites;
     // The file is read again only when it changed: a scan looks up every key it meets.
     mutable platform::CachedProfileReader m_reader;
+    mutable std::filesystem::path m_lastListHost; // where the list was read last; empty: not read
 };
 
 } // namespace kestrova::cleaner

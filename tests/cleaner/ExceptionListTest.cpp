@@ -226,6 +226,25 @@ TEST_F(ExceptionListTest, AnEntryAddedIsSeenByTheNextLookup)
     EXPECT_EQ(listText(), "[Extension]\r\n.txt=1\r\n\r\n[App Paths]\r\nTavrine.exe=1\r\n");
 }
 
+// The list is looked for again once it is no longer where it was read last: gone, it excepts
+// nothing (or, while writes are held, its seed answers); written in another case, it is found.
+TEST_F(ExceptionListTest, AListThatMovesOrGoesIsLookedForAgain)
+{
+    writeList("[Extension]\r\n.txt=1\r\n");
+    ASSERT_TRUE(list.excepts(ExceptionSection::Extension, ".txt"));
+    fs::remove(machine.hostPath(ListPath));
+    EXPECT_FALSE(list.excepts(ExceptionSection::Extension, ".txt"));
+
+    machine.file(R"(C:\Program Files\NT Kestrova\BADFILE.SFC)", "[Extension]\r\n.doc=1\r\n");
+    EXPECT_TRUE(list.excepts(ExceptionSection::Extension, ".doc"));
+
+    list.holdWritesInMemory();
+    machine.file(ReadmePath, "[Extension]\r\n.ini=1\r\n");
+    fs::remove(machine.hostPath(R"(C:\Program Files\NT Kestrova\BADFILE.SFC)"));
+    EXPECT_FALSE(list.excepts(ExceptionSection::Extension, ".doc"));
+    EXPECT_TRUE(list.excepts(ExceptionSection::Extension, ".ini"));
+}
+
 // ---- refusals and failures
 
 class RefusedNameTest : public ExceptionListTest, public ::testing::WithParamInterface<std::string> {};

@@ -70,14 +70,23 @@ bool CachedProfileReader::Stamp::operator==(const Stamp& other) const
 std::string CachedProfileReader::readString(const std::filesystem::path& file, std::string_view section,
                                             std::string_view key, std::size_t bufferChars)
 {
+    if (auto value = readStringIfPresent(file, section, key, bufferChars))
+        return *std::move(value);
+    return readProfileString(file, section, key, bufferChars);
+}
+
+std::optional<std::string> CachedProfileReader::readStringIfPresent(const std::filesystem::path& file,
+                                                                    std::string_view section, std::string_view key,
+                                                                    std::size_t bufferChars)
+{
     struct stat info {};
     if (bufferChars == 0 || ::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return readProfileString(file, section, key, bufferChars);
+        return std::nullopt;
     const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
     if (file != m_file || m_stamp != stamp) {
         const auto bytes = readBytes(file);
         if (!bytes)
-            return {};
+            return std::nullopt;
         m_text = ProfileText::parse(bytes.value());
         m_file = file;
         m_stamp = stamp;

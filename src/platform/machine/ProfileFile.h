@@ -27,6 +27,10 @@ class CachedProfileReader {
 public:
     std::string readString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                            std::size_t bufferChars = 255);
+    // readString for a regular file that stands at `file`; no value when none does (or it cannot
+    // be read), so that the caller may look for the file elsewhere.
+    std::optional<std::string> readStringIfPresent(const std::filesystem::path& file, std::string_view section,
+                                                   std::string_view key, std::size_t bufferChars = 255);
 
 private:
     struct Stamp {
