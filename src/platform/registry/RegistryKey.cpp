@@ -11,44 +11,54 @@ RegistryKey::RegistryKey(std::u16string name, Hive* hive, FileTime lastWriteTime
 {
 }
 
+// A walk looks up the child it has just enumerated, then the next one, and after removing a
+// child looks for it once more: the place of the last find, or the one after it, is tried first.
+std::size_t RegistryKey::subkeyLowerBound(std::u16string_view name) const
+{
+    const std::size_t count = m_subkeys.size();
+    for (const std::size_t near : {m_lastFoundSubkey, m_lastFoundSubkey + 1}) {
+        if (near > count)
+            break;
+        if ((near == 0 || compareNames(m_subkeys[near - 1]->name(), name) < 0) &&
+            (near == count || compareNames(m_subkeys[near]->name(), name) >= 0))
+            return near;
+    }
+    return lowerBoundByName(m_subkeys, name).index();
+}
+
 KeyPtr RegistryKey::findSubkey(std::u16string_view name) const
 {
-    for (const std::size_t near : {m_lastFoundSubkey, m_lastFoundSubkey + 1}) {
-        if (near < m_subkeys.size() && equalNames(m_subkeys[near]->name(), name)) {
-            m_lastFoundSubkey = near;
-            return m_subkeys[near];
-        }
-    }
-    const auto found = findByName(m_subkeys, name);
-    if (found == m_subkeys.end())
+    const std::size_t at = subkeyLowerBound(name);
+    if (at == m_subkeys.size() || !equalNames(m_subkeys[at]->name(), name))
         return nullptr;
-    m_lastFoundSubkey = found.index();
-    return *found;
+    m_lastFoundSubkey = at;
+    return m_subkeys[at];
 }
 
 KeyPtr RegistryKey::subkey(std::u16string_view name, FileTime timeIfCreated)
 {
-    auto position = m_subkeys.end();
+    std::size_t at = m_subkeys.size();
     if (!m_subkeys.empty() && compareNames(m_subkeys.back()->name(), name) >= 0) {
-        position = lowerBoundByName(m_subkeys, name);
-        if (position != m_subkeys.end() && equalNames((*position)->name(), name))
-            return *position;
+        at = subkeyLowerBound(name);
+        if (at != m_subkeys.size() && equalNames(m_subkeys[at]->name(), name))
+            return m_subkeys[at];
     }
     auto created = std::make_shared<RegistryKey>(std::u16string(name), m_hive, timeIfCreated);
     created->m_parent = this;
-    m_subkeys.insert(position, created);
+    m_subkeys.insert(m_subkeys.begin() + static_cast<std::ptrdiff_t>(at), created);
     return created;
 }
 
 void RegistryKey::removeSubkey(RegistryKey& child)
 {
     // The children are sorted by name: the child is where its name sorts.
-    const auto found = lowerBoundByName(m_subkeys, child.m_name);
-    if (found == m_subkeys.end() || found->get() != &child)
+    const std::size_t at = subkeyLowerBound(child.m_name);
+    if (at == m_subkeys.size() || m_subkeys[at].get() != &child)
         return;
     child.m_deleted = true;
     child.m_parent = nullptr;
-    m_subkeys.erase(found);
+    m_subkeys.erase(m_subkeys.begin() + static_cast<std::ptrdiff_t>(at));
+    m_lastFoundSubkey = at;
 }
 
 void RegistryKey::mount(const KeyPtr& hiveRoot, std::u16string name)

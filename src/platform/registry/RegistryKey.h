@@ -59,13 +59,14 @@ class RegistryKey {
   private:
     friend class HiveTreeBuilder;
 
+    std::size_t subkeyLowerBound(std::u16string_view name) const;
+
     std::u16string m_name;
     Hive* m_hive;
     RegistryKey* m_parent = nullptr; // set while attached; a parent outlives its attached children
     FileTime m_lastWriteTime;
     GapVector<KeyPtr> m_subkeys;
-    // Where findSubkey found the last child: a walk looks up the child it has just enumerated,
-    // and then the next one. (A registry is used by one thread.)
+    // Where the last child was found (see subkeyLowerBound). A registry is used by one thread.
     mutable std::size_t m_lastFoundSubkey = 0;
     std::vector<RegistryValue> m_values;
     std::unique_ptr<std::u16string> m_class; // rare, so kept out of line
