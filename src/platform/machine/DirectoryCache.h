@@ -38,6 +38,8 @@ public:
     void openSteadyView();
     void closeSteadyView();
     bool inSteadyView() const { return m_viewDepth > 0; }
+    // Tells one view from the next: what was learnt in a view is good while this stays the same.
+    std::uint64_t steadyViewNumber() const { return m_viewNumber; }
 
 private:
     // What identifies one state of a folder: a file added, removed or renamed in it changes its

@@ -10,10 +10,12 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrova::platform {
@@ -63,7 +65,9 @@ private:
         std::filesystem::path path;
         bool exists; // every component was found
     };
+    // In a steady view a path found missing is remembered for the rest of the view.
     std::optional<Resolved> resolve(std::string_view windowsPath) const;
+    std::optional<Resolved> resolveNow(std::string_view windowsPath) const;
     std::optional<Resolved> resolveThroughListings(const std::filesystem::path& root,
                                                    const std::vector<std::string>& components) const;
     std::optional<std::filesystem::path> driveTarget(char letter) const;
@@ -77,6 +81,10 @@ private:
 
     std::filesystem::path m_machineFolder;
     mutable DirectoryCache m_cache;
+    // Paths found missing in the current steady view, as written: a scan tests the same
+    // candidates ("C:\Program", "C:\Program Files\Common") for command line after command line.
+    mutable std::unordered_map<std::string, std::filesystem::path> m_missingInView;
+    mutable std::uint64_t m_missingInViewNumber = 0;
     mutable std::array<CachedDrive, 26> m_drives;
 };
 
