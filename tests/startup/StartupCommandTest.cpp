@@ -78,6 +78,18 @@ class StartupCommandTest : public ::testing::Test {
         return {status, out.str(), err.str()};
     }
 
+    // Runs the command, which must fail with status 1, print nothing, and say why in one line
+    // that holds each of `said`.
+    void expectRefused(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> said)
+    {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 1) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(lines(outcome.err), 1) << outcome.err;
+        for (const std::string_view text : said)
+            EXPECT_NE(outcome.err.find(text), std::string::npos) << outcome.err;
+    }
+
     // The value as the files on disk hold it, or nothing when it is missing.
     std::optional<platform::RegValueData> savedValue(platform::RegHandle root, std::string_view path,
                                                      std::string_view name)
@@ -144,13 +156,8 @@ TEST_F(StartupCommandTest, DeleteOfAMissingValueFailsWithOneLineAndChangesNothin
     const std::vector<std::vector<std::string>> cases = {
         {"delete", "HKLM\\Run", "Nothing"}, {"delete", "HKLM\\RunServices", "Service"}, // the key itself is missing
     };
-    for (const auto& arguments : cases) {
-        const Outcome outcome = run(arguments);
-        EXPECT_EQ(outcome.status, 1) << arguments[1];
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(lines(outcome.err), 1) << outcome.err;
-        EXPECT_NE(outcome.err.find("no value \"" + arguments[2] + "\""), std::string::npos) << outcome.err;
-    }
+    for (const auto& arguments : cases)
+        expectRefused(arguments, {"no value \"" + arguments[2] + "\""});
     EXPECT_FALSE(machine->registry().hasChanges());
     EXPECT_EQ(systemFile(), systemBefore);
     EXPECT_TRUE(recorded.empty());
@@ -220,14 +227,8 @@ TEST_F(StartupCommandTest, AValueThatCannotBeRecordedIsLeftAsItIs)
         {"set", "HKLM\\Run", "Number", "7"},
         {"delete", "HKCU\\Run", "App"},
     };
-    for (const auto& arguments : cases) {
-        const Outcome outcome = run(arguments);
-        EXPECT_EQ(outcome.status, 1) << arguments[0];
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(lines(outcome.err), 1) << outcome.err;
-        EXPECT_NE(outcome.err.find("nothing was changed"), std::string::npos) << outcome.err;
-        EXPECT_NE(outcome.err.find("disk full"), std::string::npos) << outcome.err;
-    }
+    for (const auto& arguments : cases)
+        expectRefused(arguments, {"nothing was changed", "disk full"});
     EXPECT_FALSE(machine->registry().hasChanges());
     EXPECT_EQ(systemFile(), systemBefore);
     EXPECT_EQ(userFile(), userBefore);
@@ -263,12 +264,7 @@ TEST_F(StartupCommandTest, ARegistryThatMayNotBeWrittenFailsWithOneLine)
         {"set", "HKCU\\Run", "App", "C:\\other.exe"},
         {"delete", "HKCU\\Run", "App"},
     };
-    for (const auto& arguments : cases) {
-        const Outcome outcome = run(arguments);
-        EXPECT_EQ(outcome.status, 1) << arguments[0];
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(lines(outcome.err), 1) << outcome.err;
-        EXPECT_NE(outcome.err.find("user.reg"), std::string::npos) << outcome.err;
-    }
+    for (const auto& arguments : cases)
+        expectRefused(arguments, {"user.reg"});
     EXPECT_EQ(userFile(), userChanged);
 }
