@@ -1,11 +1,8 @@
 #include "cleaner/ClassKeyPhase.h"
 #include "cleaner/QuotedPathDialog.h"
 
-#include "platform/regedit/RegFileFormat.h"
-#include "platform/regedit/RegImport.h"
-#include "platform/regedit/RegKeyExport.h"
-
 #include "CleanerWorld.h"
+#include "UndoImport.h"
 
 #include <gtest/gtest.h>
 
@@ -75,17 +72,7 @@ void runPhase(CleanerWorld& world)
 
 std::string exportClasses(CleanerWorld& world)
 {
-    auto text = platform::exportKeyText(world.opened().registry(), "HKEY_CLASSES_ROOT\\CLSID",
-                                        platform::formatForOsVersion(world.services().version.OsVersion));
-    EXPECT_TRUE(text.ok()) << text.error().describe();
-    return text.ok() ? text.value() : std::string();
-}
-
-void importUndoFile(CleanerWorld& world)
-{
-    auto imported = platform::importRegFile(world.opened().registry(),
-                                            world.machine.hostPath(kestrova::testing::UndoFilePath));
-    ASSERT_TRUE(imported.ok()) << imported.error().describe();
+    return kestrova::testing::exportedKey(world, "HKEY_CLASSES_ROOT\\CLSID");
 }
 
 struct Rule {
@@ -365,7 +352,7 @@ TEST(ClassKeyPhase, TheUndoFileRestoresEveryRemovedClass)
     // {D2}'s server is quoted as the platform reads it: nothing to repair, it is simply gone.
     EXPECT_TRUE(world.view.quotedShown.empty());
 
-    importUndoFile(world);
+    kestrova::testing::importUndoFile(world);
     EXPECT_EQ(exportClasses(world), before);
 }
 
@@ -475,7 +462,7 @@ TEST(ClassKeyPhase, QuotesThatBreakAServerOpenTheDialog)
     EXPECT_FALSE(world.services().scan.SkipKey);
 
     // The repairs are undone with the rest.
-    importUndoFile(world);
+    kestrova::testing::importUndoFile(world);
     EXPECT_EQ(exportClasses(world), before);
 }
 

@@ -2,7 +2,6 @@
 
 #include "CleanerWorld.h"
 #include "UndoImport.h"
-#include "platform/regedit/RegKeyExport.h"
 
 #include <gtest/gtest.h>
 
@@ -137,12 +136,7 @@ protected:
         cleaner::FileTypePhase().run(world.context());
     }
 
-    std::string exportedClasses()
-    {
-        const auto text = platform::exportKeyText(world.opened().registry(), "HKEY_CLASSES_ROOT",
-                                                  platform::RegFileFormat::Version5);
-        return text.ok() ? text.value() : text.error().describe();
-    }
+    std::string exportedClasses() { return kestrova::testing::exportedKey(world, "HKEY_CLASSES_ROOT"); }
 
     CleanerWorld world;
 };

@@ -2,7 +2,6 @@
 
 #include "CleanerWorld.h"
 #include "UndoImport.h"
-#include "platform/regedit/RegKeyExport.h"
 
 #include <gtest/gtest.h>
 
@@ -89,12 +88,7 @@ protected:
         cleaner::InterfacePhase().run(world.context());
     }
 
-    std::string exportedInterfaces()
-    {
-        const auto text = platform::exportKeyText(world.opened().registry(), "HKEY_CLASSES_ROOT\\Interface",
-                                                  platform::RegFileFormat::Version5);
-        return text.ok() ? text.value() : text.error().describe();
-    }
+    std::string exportedInterfaces() { return kestrova::testing::exportedKey(world, "HKEY_CLASSES_ROOT\\Interface"); }
 
     CleanerWorld world;
 };

@@ -2,7 +2,6 @@
 
 #include "CleanerWorld.h"
 #include "UndoImport.h"
-#include "platform/regedit/RegKeyExport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,12 +142,7 @@ protected:
                 world.ui.answers.push_back(lib.answer);
     }
 
-    std::string exportedLibraries()
-    {
-        const auto text = platform::exportKeyText(world.opened().registry(), "HKEY_CLASSES_ROOT\\Typelib",
-                                                  platform::RegFileFormat::Version5);
-        return text.ok() ? text.value() : text.error().describe();
-    }
+    std::string exportedLibraries() { return kestrova::testing::exportedKey(world, "HKEY_CLASSES_ROOT\\Typelib"); }
 
     bool showed(const std::string& label) const
     {

@@ -5,6 +5,7 @@
 
 #include "CleanerWorld.h"
 #include "platform/regedit/RegImport.h"
+#include "platform/regedit/RegKeyExport.h"
 #include "system/RegistryText.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,14 @@ inline std::optional<KeyValues> valuesOf(platform::Registry& registry, platform:
          ++index)
         values.emplace(name, value);
     return values;
+}
+
+// The export of a key with its subtree as the registry holds it now, to compare before and after;
+// the error's text when it cannot be exported.
+inline std::string exportedKey(CleanerWorld& world, std::string_view fullKeyPath)
+{
+    const auto text = platform::exportKeyText(world.opened().registry(), fullKeyPath, platform::RegFileFormat::Version5);
+    return text.ok() ? text.value() : text.error().describe();
 }
 
 inline void importUndoFile(CleanerWorld& world)
