@@ -136,7 +136,6 @@ protected:
         cleaner::FileTypePhase().run(world.context());
     }
 
-    std::string exportedClasses() { return kestrova::testing::exportedKey(world, "HKEY_CLASSES_ROOT"); }
 
     CleanerWorld world;
 };
@@ -169,21 +168,17 @@ TEST_F(FileTypePhaseTest, ShowsEveryExtensionKeyItLooksAt)
 TEST_F(FileTypePhaseTest, TheUndoFileRestoresEveryRemovedKeyWithItsSubtree)
 {
     world.open();
-    const std::string before = exportedClasses();
-    cleaner::FileTypePhase().run(world.context());
-    ASSERT_NE(exportedClasses(), before);
-    EXPECT_TRUE(world.FileIsOpen);
-    kestrova::testing::importUndoFile(world);
-    EXPECT_EQ(exportedClasses(), before);
+    kestrova::testing::expectUndoRestores(world, "HKEY_CLASSES_ROOT", [&] {
+        cleaner::FileTypePhase().run(world.context());
+        EXPECT_TRUE(world.FileIsOpen);
+    });
 }
 
 TEST_F(FileTypePhaseTest, APreviewNamesTheSameRemovalsAndWritesNothing)
 {
     runPhase({.dryRun = true});
     EXPECT_EQ(world.view.removed, expectedRemovals());
-    EXPECT_FALSE(world.FileIsOpen);
-    EXPECT_EQ(world.undoText(), "");
-    EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(R"(C:\windows\Add.reg)")));
+    kestrova::testing::expectNoUndoWritten(world);
 }
 
 } // namespace

@@ -88,7 +88,6 @@ protected:
         cleaner::InterfacePhase().run(world.context());
     }
 
-    std::string exportedInterfaces() { return kestrova::testing::exportedKey(world, "HKEY_CLASSES_ROOT\\Interface"); }
 
     CleanerWorld world;
 };
@@ -115,20 +114,16 @@ TEST_F(InterfacePhaseTest, ShowsEveryInterfaceItLooksAt)
 TEST_F(InterfacePhaseTest, TheUndoFileRestoresEveryRemovedInterfaceWithItsSubkeys)
 {
     world.open();
-    const std::string before = exportedInterfaces();
-    cleaner::InterfacePhase().run(world.context());
-    ASSERT_NE(exportedInterfaces(), before);
-    kestrova::testing::importUndoFile(world);
-    EXPECT_EQ(exportedInterfaces(), before);
+    kestrova::testing::expectUndoRestores(world, "HKEY_CLASSES_ROOT\\Interface", [&] {
+        cleaner::InterfacePhase().run(world.context());
+    });
 }
 
 TEST_F(InterfacePhaseTest, APreviewNamesTheSameRemovalsAndWritesNothing)
 {
     runPhase({.dryRun = true});
     EXPECT_EQ(world.view.removed, expectedRemovals());
-    EXPECT_FALSE(world.FileIsOpen);
-    EXPECT_EQ(world.undoText(), "");
-    EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(R"(C:\windows\Add.reg)")));
+    kestrova::testing::expectNoUndoWritten(world);
 }
 
 } // namespace

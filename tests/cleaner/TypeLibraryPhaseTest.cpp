@@ -142,7 +142,6 @@ protected:
                 world.ui.answers.push_back(lib.answer);
     }
 
-    std::string exportedLibraries() { return kestrova::testing::exportedKey(world, "HKEY_CLASSES_ROOT\\Typelib"); }
 
     bool showed(const std::string& label) const
     {
@@ -189,20 +188,16 @@ TEST_F(TypeLibraryPhaseTest, TheUndoFileRestoresEveryRemovedLibraryWithAllItsVer
 {
     world.open();
     answerQuestions();
-    const std::string before = exportedLibraries();
-    cleaner::TypeLibraryPhase().run(world.context());
-    ASSERT_NE(exportedLibraries(), before);
-    kestrova::testing::importUndoFile(world);
-    EXPECT_EQ(exportedLibraries(), before);
+    kestrova::testing::expectUndoRestores(world, "HKEY_CLASSES_ROOT\\Typelib", [&] {
+        cleaner::TypeLibraryPhase().run(world.context());
+    });
 }
 
 TEST_F(TypeLibraryPhaseTest, APreviewNamesTheSameRemovalsAndWritesNothing)
 {
     runPhase({.dryRun = true});
     EXPECT_EQ(world.view.removed, expectedRemovals());
-    EXPECT_FALSE(world.FileIsOpen);
-    EXPECT_EQ(world.undoText(), "");
-    EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(R"(C:\windows\Add.reg)")));
+    kestrova::testing::expectNoUndoWritten(world);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,25 @@ inline void importUndoFile(CleanerWorld& world)
 {
     const auto imported = platform::importRegFile(world.opened().registry(), world.machine.hostPath(UndoFilePath));
     ASSERT_TRUE(imported.ok()) << imported.error().describe() << "\n" << world.undoText();
+}
+
+// Runs a phase on the opened world, which must remove something below the key, and checks that
+// importing the undo file gives the key back as it was.
+template <class RunPhase> void expectUndoRestores(CleanerWorld& world, std::string_view fullKeyPath, RunPhase runPhase)
+{
+    const std::string before = exportedKey(world, fullKeyPath);
+    runPhase();
+    ASSERT_NE(exportedKey(world, fullKeyPath), before) << "the phase removed nothing";
+    importUndoFile(world);
+    EXPECT_EQ(exportedKey(world, fullKeyPath), before);
+}
+
+// After a preview: no undo file was started or written, and no key was exported for it.
+inline void expectNoUndoWritten(CleanerWorld& world)
+{
+    EXPECT_FALSE(world.FileIsOpen);
+    EXPECT_EQ(world.undoText(), "");
+    EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(R"(C:\windows\Add.reg)")));
 }
 
 } // namespace kestrova::testing
