@@ -19,15 +19,16 @@ bool FileServices::FileExists(std::string_view path) const
 {
     if (path.ends_with('\\'))
         path.remove_suffix(1);
-    const auto host = m_paths.findExisting(path);
-    if (!host)
+    const auto found = m_paths.findExistingEntry(path);
+    if (!found)
         return false;
-    // Only regular files: opening a FIFO or a device to test it could block or disturb it.
+    // Only regular files: opening a FIFO or a device to test it could block or disturb it. The
+    // look that found the entry often told already; a link is followed here.
     struct stat status {};
-    if (::stat(host->c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!found->isRegularFile && (::stat(found->path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)))
         return false;
     // Readable by this process, as opening it for reading would find (without opening it).
-    return ::faccessat(AT_FDCWD, host->c_str(), R_OK, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, found->path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 bool FileServices::FolderExists(std::string_view path) const

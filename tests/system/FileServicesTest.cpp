@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace kestrova;
@@ -21,10 +23,19 @@ protected:
 
 } // namespace
 
+// The same answers whether the folders are looked at for each test or once in a steady view,
+// where the folders' listings tell the entries' types; links are followed either way.
 TEST_F(FileServicesTest, FileExistsOnlyForReadableFiles)
 {
     machine.file(R"(C:\windows\system32\Here.dll)").folder(R"(C:\Program Files\Empty)");
     ASSERT_EQ(::mkfifo(machine.hostPath(R"(C:\windows\pipe)").c_str(), 0600), 0);
+    const auto link = [&](std::string_view name, const char* target) {
+        std::filesystem::create_symlink(target, machine.hostPath(R"(C:\windows\)" + std::string(name)));
+    };
+    link("tofile.dll", "system32/Here.dll");
+    link("topipe", "pipe");
+    link("tofolder", "system32");
+    link("dangling.dll", "system32/Gone.dll");
     const struct {
         std::string path;
         bool exists;
@@ -37,13 +48,22 @@ TEST_F(FileServicesTest, FileExistsOnlyForReadableFiles)
         {R"(C:\windows\system32\)", false},
         {R"(C:\Program Files\Empty)", false},
         {R"(C:\windows\pipe)", false},
+        {R"(C:\windows\ToFile.dll)", true},
+        {R"(C:\windows\topipe)", false},
+        {R"(C:\windows\tofolder)", false},
+        {R"(C:\windows\dangling.dll)", false},
         {"", false},
         {R"(here.dll)", false},
         {R"(\\server\share\here.dll)", false},
         {R"(Q:\here.dll)", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(files.FileExists(c.path), c.exists) << c.path;
+    for (const bool steady : {false, true}) {
+        std::optional<platform::PathResolver::SteadyView> view;
+        if (steady)
+            view.emplace(paths);
+        for (const auto& c : cases)
+            EXPECT_EQ(files.FileExists(c.path), c.exists) << c.path << (steady ? " in a steady view" : "");
+    }
 }
 
 TEST_F(FileServicesTest, FolderExistsIsAPlainTestThatWritesNothing)

@@ -44,13 +44,13 @@ DirectoryCache::FoldedLookup DirectoryCache::lookUpFolded(const std::filesystem:
     if (!listing)
         return {};
     const std::u16string folded = foldCase(toUtf16(name));
-    const auto found = listing->nameByFoldedName.find(folded);
-    if (found == listing->nameByFoldedName.end())
-        return {true, std::nullopt};
+    const auto found = listing->entryByFoldedName.find(folded);
+    if (found == listing->entryByFoldedName.end())
+        return {true, std::nullopt, false};
     struct stat info {};
     if (listing->foldedByMoreThanOne.contains(folded) && ::lstat((folder / name).c_str(), &info) == 0)
-        return {true, std::string(name)};
-    return {true, found->second};
+        return {true, std::string(name), S_ISREG(info.st_mode)};
+    return {true, found->second.name, found->second.isRegularFile};
 }
 
 void DirectoryCache::openSteadyView()
@@ -113,11 +113,12 @@ std::optional<DirectoryCache::Listing> DirectoryCache::readListing(const std::fi
         if (name == "." || name == "..")
             continue;
         std::u16string folded = foldCase(toUtf16(name));
-        auto [slot, inserted] = listing.nameByFoldedName.try_emplace(folded, name);
+        const Listing::Entry found{std::string(name), entry->d_type == DT_REG};
+        auto [slot, inserted] = listing.entryByFoldedName.try_emplace(folded, found);
         if (inserted)
             continue;
-        if (name < slot->second)
-            slot->second = name;
+        if (name < slot->second.name)
+            slot->second = found;
         listing.foldedByMoreThanOne.insert(std::move(folded));
     }
     ::closedir(directory);

@@ -30,6 +30,7 @@ public:
     struct FoldedLookup {
         bool folderListed = false;       // false: no such folder, or it cannot be listed
         std::optional<std::string> name; // as findFolded answers
+        bool isRegularFile = false;      // the folder's listing says so (a link says nothing)
     };
     // findFolded, telling a folder that cannot be listed apart from a name it does not hold.
     FoldedLookup lookUpFolded(const std::filesystem::path& folder, std::string_view name);
@@ -52,7 +53,11 @@ private:
     };
     struct Listing {
         Stamp stamp;
-        std::unordered_map<std::u16string, std::string> nameByFoldedName;
+        struct Entry {
+            std::string name;
+            bool isRegularFile;
+        };
+        std::unordered_map<std::u16string, Entry> entryByFoldedName;
         std::unordered_set<std::u16string> foldedByMoreThanOne; // names that several entries fold to
         // Taken so soon after the folder's last change that the stamp may miss a later one: good
         // for the steady view it was taken in, read again after it.

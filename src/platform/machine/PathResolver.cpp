@@ -14,10 +14,13 @@ bool isFolder(const std::filesystem::path& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool hasEntry(const std::filesystem::path& path)
+// The entry's own type bits (a link is not followed), or no value when there is no entry.
+std::optional<mode_t> entryMode(const std::filesystem::path& path)
 {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode;
 }
 
 // The number of leading components of `path` that `root` has, when `root` is a prefix of it.
@@ -87,10 +90,18 @@ std::optional<std::filesystem::path> PathResolver::toHostPath(std::string_view w
 
 std::optional<std::filesystem::path> PathResolver::findExisting(std::string_view windowsPath) const
 {
+    auto found = findExistingEntry(windowsPath);
+    if (!found)
+        return std::nullopt;
+    return std::move(found->path);
+}
+
+std::optional<PathResolver::ExistingEntry> PathResolver::findExistingEntry(std::string_view windowsPath) const
+{
     auto resolved = resolve(windowsPath);
     if (!resolved || !resolved->exists)
         return std::nullopt;
-    return std::move(resolved->path);
+    return ExistingEntry{std::move(resolved->path), resolved->isRegularFile};
 }
 
 std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view windowsPath) const
@@ -128,19 +139,20 @@ std::optional<PathResolver::Resolved> PathResolver::resolveNow(std::string_view 
     std::filesystem::path whole = *root;
     for (const auto& component : parts->components)
         whole /= component;
-    if (hasEntry(whole))
-        return Resolved{std::move(whole), true};
+    if (const auto mode = entryMode(whole))
+        return Resolved{std::move(whole), true, S_ISREG(*mode)};
     // Most often only the last name is missing, or written in another case: its folder settles it.
     const std::filesystem::path parent = whole.parent_path();
     if (const auto last = m_cache.lookUpFolded(parent, parts->components.back()); last.folderListed)
-        return Resolved{parent / last.name.value_or(parts->components.back()), last.name.has_value()};
+        return Resolved{parent / last.name.value_or(parts->components.back()), last.name.has_value(),
+                        last.isRegularFile};
     if (!isFolder(*root))
         return std::nullopt;
 
     std::filesystem::path resolved = *root;
     auto component = parts->components.begin();
     for (; component != parts->components.end(); ++component) {
-        if (hasEntry(resolved / *component)) {
+        if (entryMode(resolved / *component)) {
             resolved /= *component;
             continue;
         }
@@ -159,6 +171,7 @@ std::optional<PathResolver::Resolved>
 PathResolver::resolveThroughListings(const std::filesystem::path& root, const std::vector<std::string>& components) const
 {
     std::filesystem::path resolved = root;
+    bool isRegularFile = false;
     auto component = components.begin();
     for (; component != components.end(); ++component) {
         const auto found = m_cache.lookUpFolded(resolved, *component);
@@ -167,11 +180,12 @@ PathResolver::resolveThroughListings(const std::filesystem::path& root, const st
         if (!found.name)
             break;
         resolved /= *found.name;
+        isRegularFile = found.isRegularFile;
     }
     const bool exists = component == components.end();
     for (; component != components.end(); ++component)
         resolved /= *component;
-    return Resolved{std::move(resolved), exists};
+    return Resolved{std::move(resolved), exists, exists && isRegularFile};
 }
 
 std::optional<std::string> PathResolver::toWindowsPath(const std::filesystem::path& hostPath) const

@@ -38,6 +38,13 @@ public:
     std::optional<std::filesystem::path> toHostPath(std::string_view windowsPath) const;
     // The host path of a Windows path that names an existing file or folder; no value otherwise.
     std::optional<std::filesystem::path> findExisting(std::string_view windowsPath) const;
+    // findExisting, also telling a regular file when the look that found it told (a folder's
+    // listing or the entry's own status, not through a link); false: not known.
+    struct ExistingEntry {
+        std::filesystem::path path;
+        bool isRegularFile;
+    };
+    std::optional<ExistingEntry> findExistingEntry(std::string_view windowsPath) const;
 
     // The Windows path of a host path: through the drive whose folder holds it most closely
     // (C: rather than Z: for a file in drive_c), as "C:\windows\win.ini". No value when no drive
@@ -63,7 +70,8 @@ private:
     std::filesystem::path dosDevices() const { return m_machineFolder / "dosdevices"; }
     struct Resolved {
         std::filesystem::path path;
-        bool exists; // every component was found
+        bool exists;                // every component was found
+        bool isRegularFile = false; // known to be a regular file (see findExistingEntry)
     };
     // In a steady view a path found missing is remembered for the rest of the view.
     std::optional<Resolved> resolve(std::string_view windowsPath) const;
