@@ -101,16 +101,25 @@ std::string ExceptionList::read(std::string_view section, std::string_view key) 
             return held->second;
     }
     // While the list stands where it was found last, the reader's look at it is the only one: a
-    // scan reads the list for every key it examines.
-    if (!m_lastListHost.empty()) {
-        if (auto value = m_reader.readStringIfPresent(m_lastListHost, section, name, iniBufferCharacters))
+    // scan reads the list for every key it examines. In a steady view (a preview) the list is
+    // taken as it was at the view's first look.
+    const auto view = m_paths.currentSteadyView();
+    if (!m_lastListHost.empty() && view && view == m_lastListView) {
+        if (auto value = m_reader.readStringAsLastRead(m_lastListHost, section, name, iniBufferCharacters))
             return *std::move(value);
+    }
+    if (!m_lastListHost.empty()) {
+        if (auto value = m_reader.readStringIfPresent(m_lastListHost, section, name, iniBufferCharacters)) {
+            m_lastListView = view;
+            return *std::move(value);
+        }
     }
     const auto source = readFrom();
     if (!source)
         return {};
     if (auto value = m_reader.readStringIfPresent(source->host, section, name, iniBufferCharacters)) {
         m_lastListHost = source->isTheList ? source->host : fs::path();
+        m_lastListView = view;
         return *std::move(value);
     }
     return m_reader.readString(source->host, section, name, iniBufferCharacters);
@@ -124,6 +133,7 @@ Status ExceptionList::write(std::string_view section, std::string_view key, std:
         m_heldWrites->entries[heldWriteKey(section, withoutBlanks(key))] = std::string(value);
         return Status::success();
     }
+    m_lastListView.reset(); // what a steady view saw of the list is no longer so
     const auto host = hostPath(m_path);
     if (!host)
         return Error{"the machine has no drive for the exception list", m_path};

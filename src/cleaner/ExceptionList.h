@@ -8,6 +8,7 @@
 #include "platform/machine/PathResolver.h"
 #include "platform/machine/ProfileFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -88,6 +89,7 @@ private:
     // The file is read again only when it changed: a scan looks up every key it meets.
     mutable platform::CachedProfileReader m_reader;
     mutable std::filesystem::path m_lastListHost; // where the list was read last; empty: not read
+    mutable std::optional<std::uint64_t> m_lastListView; // the steady view it was read in, if any
 };
 
 } // namespace kestrova::cleaner

@@ -245,6 +245,27 @@ TEST_F(ExceptionListTest, AListThatMovesOrGoesIsLookedForAgain)
     EXPECT_TRUE(list.excepts(ExceptionSection::Extension, ".ini"));
 }
 
+// In a steady view the list is read as it was at the view's first look, except for what this
+// program writes into it meanwhile; the next view reads it again.
+TEST_F(ExceptionListTest, ASteadyViewReadsTheListOnceAndSeesItsOwnWrites)
+{
+    writeList("[Extension]\r\n.txt=1\r\n");
+    {
+        const platform::PathResolver::SteadyView view(paths);
+        ASSERT_TRUE(list.excepts(ExceptionSection::Extension, ".txt"));
+        writeList("[Extension]\r\n.doc=1\r\n"); // another program
+        EXPECT_TRUE(list.excepts(ExceptionSection::Extension, ".txt"));
+        EXPECT_FALSE(list.excepts(ExceptionSection::Extension, ".doc"));
+        ASSERT_TRUE(list.add(ExceptionSection::Extension, ".ini").ok());
+        EXPECT_TRUE(list.excepts(ExceptionSection::Extension, ".ini"));
+        EXPECT_TRUE(list.excepts(ExceptionSection::Extension, ".doc"));
+    }
+    writeList("[Extension]\r\n.mdb=1\r\n");
+    const platform::PathResolver::SteadyView next(paths);
+    EXPECT_TRUE(list.excepts(ExceptionSection::Extension, ".mdb"));
+    EXPECT_FALSE(list.excepts(ExceptionSection::Extension, ".ini"));
+}
+
 // ---- refusals and failures
 
 class RefusedNameTest : public ExceptionListTest, public ::testing::WithParamInterface<std::string> {};

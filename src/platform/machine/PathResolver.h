@@ -55,6 +55,13 @@ public:
     // DirectoryCache), and paths are resolved through the folders' listings alone: testing the
     // candidates of one command line costs a check per folder instead of a few per candidate.
     // For work that writes nothing while it is open.
+    // The number of the steady view open now, none outside one: what was seen in a view may be
+    // taken as still true while the same view is open.
+    std::optional<std::uint64_t> currentSteadyView() const
+    {
+        return m_cache.inSteadyView() ? std::optional(m_cache.steadyViewNumber()) : std::nullopt;
+    }
+
     class SteadyView {
     public:
         explicit SteadyView(const PathResolver& paths) : m_cache(paths.m_cache) { m_cache.openSteadyView(); }

@@ -91,6 +91,15 @@ std::optional<std::string> CachedProfileReader::readStringIfPresent(const std::f
         m_file = file;
         m_stamp = stamp;
     }
+    return readStringAsLastRead(file, section, key, bufferChars);
+}
+
+std::optional<std::string> CachedProfileReader::readStringAsLastRead(const std::filesystem::path& file,
+                                                                     std::string_view section, std::string_view key,
+                                                                     std::size_t bufferChars) const
+{
+    if (bufferChars == 0 || !m_stamp || file != m_file)
+        return std::nullopt;
     const auto value = m_text.value(section, key);
     return value ? firstCharacters(*value, bufferChars - 1) : std::string();
 }

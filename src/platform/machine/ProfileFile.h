@@ -31,6 +31,10 @@ public:
     // be read), so that the caller may look for the file elsewhere.
     std::optional<std::string> readStringIfPresent(const std::filesystem::path& file, std::string_view section,
                                                    std::string_view key, std::size_t bufferChars = 255);
+    // readString from the text read last, without looking at the file again; no value when the
+    // last read was of another file or found none.
+    std::optional<std::string> readStringAsLastRead(const std::filesystem::path& file, std::string_view section,
+                                                    std::string_view key, std::size_t bufferChars = 255) const;
 
 private:
     struct Stamp {
