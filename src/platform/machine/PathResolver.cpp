@@ -98,31 +98,27 @@ std::optional<std::filesystem::path> PathResolver::findExisting(std::string_view
 
 std::optional<PathResolver::ExistingEntry> PathResolver::findExistingEntry(std::string_view windowsPath) const
 {
+    if (m_cache.inSteadyView() && knownMissingInView(windowsPath))
+        return std::nullopt;
     auto resolved = resolve(windowsPath);
+    if (resolved && !resolved->exists && m_cache.inSteadyView())
+        m_missingInView.emplace(windowsPath);
     if (!resolved || !resolved->exists)
         return std::nullopt;
     return ExistingEntry{std::move(resolved->path), resolved->isRegularFile};
 }
 
-std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view windowsPath) const
+bool PathResolver::knownMissingInView(std::string_view windowsPath) const
 {
-    if (!m_cache.inSteadyView())
-        return resolveNow(windowsPath);
     constexpr std::size_t rememberedAtMost = 100'000;
     if (m_missingInViewNumber != m_cache.steadyViewNumber() || m_missingInView.size() >= rememberedAtMost) {
         m_missingInView.clear();
         m_missingInViewNumber = m_cache.steadyViewNumber();
     }
-    std::string key(windowsPath);
-    if (const auto missing = m_missingInView.find(key); missing != m_missingInView.end())
-        return Resolved{missing->second, false};
-    auto resolved = resolveNow(windowsPath);
-    if (resolved && !resolved->exists)
-        m_missingInView.emplace(std::move(key), resolved->path);
-    return resolved;
+    return m_missingInView.contains(windowsPath);
 }
 
-std::optional<PathResolver::Resolved> PathResolver::resolveNow(std::string_view windowsPath) const
+std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view windowsPath) const
 {
     const auto parts = splitWindowsPath(windowsPath);
     if (!parts)

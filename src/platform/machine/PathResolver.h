@@ -12,10 +12,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kestrova::platform {
@@ -80,9 +81,10 @@ private:
         bool exists;                // every component was found
         bool isRegularFile = false; // known to be a regular file (see findExistingEntry)
     };
-    // In a steady view a path found missing is remembered for the rest of the view.
     std::optional<Resolved> resolve(std::string_view windowsPath) const;
-    std::optional<Resolved> resolveNow(std::string_view windowsPath) const;
+    // Whether the current steady view found the path missing before (existence questions only:
+    // the path a missing name would have is not kept).
+    bool knownMissingInView(std::string_view windowsPath) const;
     std::optional<Resolved> resolveThroughListings(const std::filesystem::path& root,
                                                    const std::vector<std::string>& components) const;
     std::optional<std::filesystem::path> driveTarget(char letter) const;
@@ -98,7 +100,11 @@ private:
     mutable DirectoryCache m_cache;
     // Paths found missing in the current steady view, as written: a scan tests the same
     // candidates ("C:\Program", "C:\Program Files\Common") for command line after command line.
-    mutable std::unordered_map<std::string, std::filesystem::path> m_missingInView;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    mutable std::unordered_set<std::string, TextHash, std::equal_to<>> m_missingInView;
     mutable std::uint64_t m_missingInViewNumber = 0;
     mutable std::array<CachedDrive, 26> m_drives;
 };
