@@ -121,7 +121,9 @@ void scanFonts(CleaningContext& context, const WineFonts& wineFonts)
 {
     const std::vector<std::string> fontsFolder{context.folders().WindowsDir + "\\fonts"};
     scanList(context, FontsKey, FontsLabel, [&](const std::string&, const std::string& data) {
-        return data.empty() || wineFonts.serves(data) || foundOrOutOfReach(context, data, fontsFolder);
+        // A bare name is kept when Wine's fonts cannot be found: it may be one Wine serves.
+        const bool mayBeWines = wineFonts.serves(data) || (!wineFonts.known() && WineFonts::isBareName(data));
+        return data.empty() || mayBeWines || foundOrOutOfReach(context, data, fontsFolder);
     });
 }
 

@@ -77,9 +77,14 @@ WineFonts::WineFonts(const std::vector<fs::path>& folders)
     }
 }
 
+bool WineFonts::isBareName(std::string_view fontName)
+{
+    return !fontName.empty() && fontName.find_first_of("\\/:") == std::string_view::npos;
+}
+
 bool WineFonts::serves(std::string_view fontName) const
 {
-    if (fontName.empty() || fontName.find_first_of("\\/:") != std::string_view::npos)
+    if (!isBareName(fontName))
         return false;
     return m_foldedNames.contains(platform::foldCase(platform::toUtf16(fontName)));
 }

@@ -215,6 +215,20 @@ TEST_F(SystemFileListPhaseTest, TheUndoFileRestoresEveryRemovedValueExactly)
     }
 }
 
+// A fresh prefix names Wine's bitmap fonts by bare names (coure.fon) that Wine serves from a
+// package of its own, which may not be installed: when none of Wine's fonts is found, no bare
+// name can be judged and each is kept; a font named with its folder is still judged.
+TEST_F(SystemFileListPhaseTest, WithoutWinesFontsBareFontNamesAreKept)
+{
+    world.machine.systemReg(hiveBody(ListValues));
+    world.open();
+    cleaner::SystemFileListPhase(NoWineFonts).run(world.context());
+    for (const char* kept : {"Courier 10,12,15", "Marlett (TrueType)", "Gone (TrueType)", "Arial (TrueType)"})
+        EXPECT_TRUE(world.hasValue(RegRoot::LocalMachine, Fonts, kept)) << kept;
+    for (const char* gone : {"Gone path", "Gone wine name"})
+        EXPECT_FALSE(world.hasValue(RegRoot::LocalMachine, Fonts, gone)) << gone;
+}
+
 TEST_F(SystemFileListPhaseTest, DoNotCheckFontsLeavesTheFontListAloneAndIsRemembered)
 {
     const struct {
@@ -226,7 +240,7 @@ TEST_F(SystemFileListPhaseTest, DoNotCheckFontsLeavesTheFontListAloneAndIsRememb
         CleanerWorld fresh;
         fresh.machine.systemReg(hiveBody(ListValues));
         fresh.open({.Check3 = c.Check3});
-        cleaner::SystemFileListPhase(NoWineFonts).run(fresh.context());
+        cleaner::SystemFileListPhase({wineFonts}).run(fresh.context());
         EXPECT_EQ(fresh.hasValue(RegRoot::LocalMachine, Fonts, "Gone (TrueType)"), c.goneFontStays) << c.Check3;
         EXPECT_FALSE(fresh.hasValue(RegRoot::LocalMachine, Extensions, "doc")) << c.Check3;
         EXPECT_EQ(fresh.services().settings.ReadSetting("Kestrova", "Content", "CheckFonts"), c.setting);
@@ -338,6 +352,10 @@ TEST_F(WineFontsTest, FindsTheDataFontsBesideTheWineProgramOnThePath)
     EXPECT_EQ(std::count(folders.begin(), folders.end(), expected), 1);
 
     const cleaner::WineFonts fonts(folders);
+    EXPECT_TRUE(fonts.known());
+    EXPECT_FALSE(cleaner::WineFonts({root / "missing"}).known());
+    fs::create_directories(root / "empty");
+    EXPECT_FALSE(cleaner::WineFonts({root / "empty"}).known());
     EXPECT_TRUE(fonts.serves("coure.fon"));
     EXPECT_TRUE(fonts.serves("COURE.FON"));
     EXPECT_FALSE(fonts.serves(R"(C:\windows\Fonts\coure.fon)"));
