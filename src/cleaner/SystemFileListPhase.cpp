@@ -121,8 +121,10 @@ void scanFonts(CleaningContext& context, const WineFonts& wineFonts)
 {
     const std::vector<std::string> fontsFolder{context.folders().WindowsDir + "\\fonts"};
     scanList(context, FontsKey, FontsLabel, [&](const std::string&, const std::string& data) {
-        // A bare name is kept when Wine's fonts cannot be found: it may be one Wine serves.
-        const bool mayBeWines = wineFonts.serves(data) || (!wineFonts.known() && WineFonts::isBareName(data));
+        // A bare bitmap font name is kept when Wine's fonts cannot be found: it may be one of
+        // Wine's own, which the prefix registers whether or not their package is installed.
+        const bool mayBeWines =
+            wineFonts.serves(data) || (!wineFonts.known() && WineFonts::isBareBitmapFontName(data));
         return data.empty() || mayBeWines || foundOrOutOfReach(context, data, fontsFolder);
     });
 }

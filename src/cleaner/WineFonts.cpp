@@ -34,6 +34,12 @@ void addBesideWinePrograms(const fs::path& folder, std::vector<fs::path>& candid
     }
 }
 
+// A name without a folder, as a font list holds the fonts of the Fonts folder.
+bool isBareName(std::string_view fontName)
+{
+    return !fontName.empty() && fontName.find_first_of("\\/:") == std::string_view::npos;
+}
+
 } // namespace
 
 std::vector<fs::path> wineFontFolders(std::string_view searchPath)
@@ -77,9 +83,10 @@ WineFonts::WineFonts(const std::vector<fs::path>& folders)
     }
 }
 
-bool WineFonts::isBareName(std::string_view fontName)
+bool WineFonts::isBareBitmapFontName(std::string_view fontName)
 {
-    return !fontName.empty() && fontName.find_first_of("\\/:") == std::string_view::npos;
+    return isBareName(fontName) && fontName.size() > 4 &&
+           platform::equalsIgnoringAsciiCase(fontName.substr(fontName.size() - 4), ".fon");
 }
 
 bool WineFonts::serves(std::string_view fontName) const

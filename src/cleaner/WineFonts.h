@@ -26,11 +26,13 @@ class WineFonts {
     // Whether `fontName`, a bare file name as the font list holds it, is one of them (names
     // compared without regard to case, as the platform does). A name with a folder is not.
     bool serves(std::string_view fontName) const;
-    // Whether any of Wine's fonts was found: without them, whether Wine serves a bare name
-    // cannot be told (a prefix's own entries name fonts of a package that may be missing, and
-    // the folder may be there empty).
+    // Whether any of Wine's fonts was found: without them, whether Wine serves a name cannot be
+    // told (a prefix's own entries name fonts of a package that may be missing, and the folder
+    // may be there, empty).
     bool known() const { return !m_foldedNames.empty(); }
-    static bool isBareName(std::string_view fontName);
+    // A bare name of a bitmap font (".fon"): the kind a fresh prefix registers for Wine's own
+    // fonts (coure.fon, sserife.fon, serife.fon, smalle.fon).
+    static bool isBareBitmapFontName(std::string_view fontName);
 
   private:
     std::set<std::u16string> m_foldedNames;

@@ -216,16 +216,16 @@ TEST_F(SystemFileListPhaseTest, TheUndoFileRestoresEveryRemovedValueExactly)
 }
 
 // A fresh prefix names Wine's bitmap fonts by bare names (coure.fon) that Wine serves from a
-// package of its own, which may not be installed: when none of Wine's fonts is found, no bare
-// name can be judged and each is kept; a font named with its folder is still judged.
-TEST_F(SystemFileListPhaseTest, WithoutWinesFontsBareFontNamesAreKept)
+// package of its own, which may not be installed: when none of Wine's fonts is found, such a
+// name cannot be judged and is kept; other names are judged as ever.
+TEST_F(SystemFileListPhaseTest, WithoutWinesFontsBareBitmapFontNamesAreKept)
 {
     world.machine.systemReg(hiveBody(ListValues));
     world.open();
     cleaner::SystemFileListPhase(NoWineFonts).run(world.context());
-    for (const char* kept : {"Courier 10,12,15", "Marlett (TrueType)", "Gone (TrueType)", "Arial (TrueType)"})
+    for (const char* kept : {"Courier 10,12,15", "Arial (TrueType)"})
         EXPECT_TRUE(world.hasValue(RegRoot::LocalMachine, Fonts, kept)) << kept;
-    for (const char* gone : {"Gone path", "Gone wine name"})
+    for (const char* gone : {"Marlett (TrueType)", "Gone (TrueType)", "Gone path", "Gone wine name"})
         EXPECT_FALSE(world.hasValue(RegRoot::LocalMachine, Fonts, gone)) << gone;
 }
 
@@ -356,6 +356,9 @@ TEST_F(WineFontsTest, FindsTheDataFontsBesideTheWineProgramOnThePath)
     EXPECT_FALSE(cleaner::WineFonts({root / "missing"}).known());
     fs::create_directories(root / "empty");
     EXPECT_FALSE(cleaner::WineFonts({root / "empty"}).known());
+    EXPECT_TRUE(cleaner::WineFonts::isBareBitmapFontName("SSERIFE.FON"));
+    EXPECT_FALSE(cleaner::WineFonts::isBareBitmapFontName(R"(C:\windows\Fonts\coure.fon)"));
+    EXPECT_FALSE(cleaner::WineFonts::isBareBitmapFontName("arial.ttf"));
     EXPECT_TRUE(fonts.serves("coure.fon"));
     EXPECT_TRUE(fonts.serves("COURE.FON"));
     EXPECT_FALSE(fonts.serves(R"(C:\windows\Fonts\coure.fon)"));
