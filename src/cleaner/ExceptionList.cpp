@@ -104,25 +104,25 @@ std::string ExceptionList::read(std::string_view section, std::string_view key) 
     // scan reads the list for every key it examines. In a steady view (a preview) the list is
     // taken as it was at the view's first look.
     const auto view = m_paths.currentSteadyView();
-    if (!m_lastListHost.empty() && view && view == m_lastListView) {
-        if (auto value = m_reader.readStringAsLastRead(m_lastListHost, section, name, iniBufferCharacters))
-            return *std::move(value);
-    }
     if (!m_lastListHost.empty()) {
-        if (auto value = m_reader.readStringIfPresent(m_lastListHost, section, name, iniBufferCharacters)) {
+        auto value = view && view == m_lastListView
+                         ? m_reader.readStringAsLastRead(m_lastListHost, section, name, iniBufferCharacters)
+                         : m_reader.readStringIfPresent(m_lastListHost, section, name, iniBufferCharacters);
+        if (value) {
             m_lastListView = view;
             return *std::move(value);
         }
     }
+    // A missing or unreadable file excepts nothing.
     const auto source = readFrom();
     if (!source)
         return {};
-    if (auto value = m_reader.readStringIfPresent(source->host, section, name, iniBufferCharacters)) {
-        m_lastListHost = source->isTheList ? source->host : fs::path();
-        m_lastListView = view;
-        return *std::move(value);
-    }
-    return m_reader.readString(source->host, section, name, iniBufferCharacters);
+    auto value = m_reader.readStringIfPresent(source->host, section, name, iniBufferCharacters);
+    if (!value)
+        return {};
+    m_lastListHost = source->isTheList ? source->host : fs::path();
+    m_lastListView = view;
+    return *std::move(value);
 }
 
 Status ExceptionList::write(std::string_view section, std::string_view key, std::string_view value) const

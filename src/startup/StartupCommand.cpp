@@ -91,7 +91,7 @@ int deleteEntry(Registry& registry, const RecordOldValue& recordOldValue, const 
     if (!opened.ok())
         return cannotChange(err, key, opened.status());
     RegValueData stored;
-    if (!readValue(registry, key, name, stored))
+    if (registry.queryValue(opened.handle(), name, stored) != ERROR_SUCCESS)
         return noSuchValue(err, key, name);
     if (Status recorded = recordOldValue(key, name); !recorded)
         return cannotRecord(err, key, name, recorded.error());

@@ -52,10 +52,6 @@ public:
     // holds it or a name in it cannot be written in a Windows path (it holds a backslash).
     std::optional<std::string> toWindowsPath(const std::filesystem::path& hostPath) const;
 
-    // While it lives, each folder on the way of the paths resolved is checked once (see
-    // DirectoryCache), and paths are resolved through the folders' listings alone: testing the
-    // candidates of one command line costs a check per folder instead of a few per candidate.
-    // For work that writes nothing while it is open.
     // The number of the steady view open now, none outside one: what was seen in a view may be
     // taken as still true while the same view is open.
     std::optional<std::uint64_t> currentSteadyView() const
@@ -63,6 +59,10 @@ public:
         return m_cache.inSteadyView() ? std::optional(m_cache.steadyViewNumber()) : std::nullopt;
     }
 
+    // While it lives, each folder on the way of the paths resolved is checked once (see
+    // DirectoryCache), and paths are resolved through the folders' listings alone: testing the
+    // candidates of one command line costs a check per folder instead of a few per candidate.
+    // For work that writes nothing while it is open.
     class SteadyView {
     public:
         explicit SteadyView(const PathResolver& paths) : m_cache(paths.m_cache) { m_cache.openSteadyView(); }

@@ -67,14 +67,6 @@ bool CachedProfileReader::Stamp::operator==(const Stamp& other) const
            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-std::string CachedProfileReader::readString(const std::filesystem::path& file, std::string_view section,
-                                            std::string_view key, std::size_t bufferChars)
-{
-    if (auto value = readStringIfPresent(file, section, key, bufferChars))
-        return *std::move(value);
-    return readProfileString(file, section, key, bufferChars);
-}
-
 std::optional<std::string> CachedProfileReader::readStringIfPresent(const std::filesystem::path& file,
                                                                     std::string_view section, std::string_view key,
                                                                     std::size_t bufferChars)

@@ -25,14 +25,12 @@ std::string readProfileString(const std::filesystem::path& file, std::string_vie
 // file in its place, another size or modification time), which one stat tells.
 class CachedProfileReader {
 public:
-    std::string readString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                           std::size_t bufferChars = 255);
-    // readString for a regular file that stands at `file`; no value when none does (or it cannot
-    // be read), so that the caller may look for the file elsewhere.
+    // readProfileString for a regular file that stands at `file`; no value when none does (or it
+    // cannot be read), so that the caller may look for the file elsewhere.
     std::optional<std::string> readStringIfPresent(const std::filesystem::path& file, std::string_view section,
                                                    std::string_view key, std::size_t bufferChars = 255);
-    // readString from the text read last, without looking at the file again; no value when the
-    // last read was of another file or found none.
+    // readStringIfPresent from the text read last, without looking at the file again; no value
+    // when the last read was of another file or found none.
     std::optional<std::string> readStringAsLastRead(const std::filesystem::path& file, std::string_view section,
                                                     std::string_view key, std::size_t bufferChars = 255) const;
 
