@@ -1,7 +1,9 @@
 #include "platform/process/PeImage.h"
 
+#include "platform/process/ImageBytes.h"
+
 #include <algorithm>
-#include <fstream>
+#include <array>
 #include <iterator>
 #include <optional>
 
@@ -18,35 +20,41 @@ constexpr std::uint32_t mostExportedNames = 1u << 20;
 // Bounds-checked little-endian reads: every offset in an image comes from the image itself.
 class ImageReader {
 public:
-    explicit ImageReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    explicit ImageReader(const ImageBytes& bytes) : m_bytes(bytes) {}
 
+    std::uint64_t size() const { return m_bytes.size(); }
     std::optional<std::uint32_t> u16(std::uint64_t offset) const { return read(offset, 2); }
     std::optional<std::uint32_t> u32(std::uint64_t offset) const { return read(offset, 4); }
 
     // A NUL-terminated ASCII name, at most 4,096 characters.
     std::optional<std::string> name(std::uint64_t offset) const
     {
-        if (offset >= m_bytes.size())
+        if (offset >= size())
             return std::nullopt;
-        const std::uint64_t limit = std::min<std::uint64_t>(m_bytes.size(), offset + 4096);
-        for (std::uint64_t end = offset; end < limit; ++end)
-            if (m_bytes[end] == 0)
-                return std::string(reinterpret_cast<const char*>(m_bytes.data() + offset), end - offset);
-        return std::nullopt;
+        std::array<std::uint8_t, 4096> buffer{};
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size() - offset));
+        if (!m_bytes.copy(offset, length, buffer.data()))
+            return std::nullopt;
+        const auto* end = std::find(buffer.data(), buffer.data() + length, std::uint8_t{0});
+        if (end == buffer.data() + length)
+            return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(end - buffer.data()));
     }
 
 private:
     std::optional<std::uint32_t> read(std::uint64_t offset, int width) const
     {
-        if (offset > m_bytes.size() || m_bytes.size() - offset < static_cast<std::uint64_t>(width))
+        std::array<std::uint8_t, 4> bytes{};
+        const auto count = static_cast<std::size_t>(width);
+        if (offset > size() || size() - offset < count || !m_bytes.copy(offset, count, bytes.data()))
             return std::nullopt;
         std::uint32_t value = 0;
         for (int i = width - 1; i >= 0; --i)
-            value = (value << 8) | m_bytes[offset + static_cast<std::uint64_t>(i)];
+            value = (value << 8) | bytes[static_cast<std::size_t>(i)];
         return value;
     }
 
-    std::span<const std::uint8_t> m_bytes;
+    const ImageBytes& m_bytes;
 };
 
 // Where a section's data is loaded and where it is in the file. Only the data in the file can
@@ -118,11 +126,8 @@ std::optional<std::uint64_t> fileOffset(const Headers& headers, std::uint32_t rv
     return static_cast<std::uint64_t>(section.rawOffset) + (rva - section.virtualAddress);
 }
 
-} // namespace
-
-Result<std::vector<std::string>> exportedNames(std::span<const std::uint8_t> bytes)
+Result<std::vector<std::string>> namesIn(const ImageReader& image)
 {
-    const ImageReader image(bytes);
     auto headers = readHeaders(image);
     if (!headers)
         return headers.error();
@@ -151,26 +156,31 @@ Result<std::vector<std::string>> exportedNames(std::span<const std::uint8_t> byt
         if (!name)
             return notAnImage("malformed export name");
         nameBytes += name->size() + 1;
-        if (nameBytes > bytes.size())
+        if (nameBytes > image.size())
             return notAnImage("export names that overlap");
         names.push_back(*name);
     }
     return names;
 }
 
+} // namespace
+
+Result<std::vector<std::string>> exportedNames(std::span<const std::uint8_t> bytes)
+{
+    const BufferImageBytes buffer(bytes);
+    return namesIn(ImageReader(buffer));
+}
+
 Result<std::vector<std::string>> exportedNames(const std::filesystem::path& file)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error)
-        return Error{error.message(), file.string()};
-    if (size > largestImage)
+    auto bytes = FileImageBytes::open(file);
+    if (!bytes)
+        return bytes.error();
+    if ((*bytes)->size() > largestImage)
         return Error{"too large for a program image", file.string()};
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(size);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    auto names = namesIn(ImageReader(**bytes));
+    if ((*bytes)->readFailed())
         return Error{"cannot be read", file.string()};
-    auto names = exportedNames(bytes);
     if (!names)
         return Error{names.error().message, file.string()};
     return names;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace kestrova::platform;
 using kestrova::testing::buildPeImage;
 using kestrova::testing::ImageBits;
@@ -116,4 +118,26 @@ TEST(PeImage, TellsWhetherAFileExportsAFunction)
     EXPECT_FALSE(exportsFunction(write("kernel.dll", buildPeImage({"CreateFileW"})), "DllRegisterServer"));
     EXPECT_FALSE(exportsFunction(write("text.dll", {'h', 'i'}), "DllRegisterServer"));
     EXPECT_FALSE(exportsFunction(folder / "missing.dll", "DllRegisterServer"));
+}
+
+// A file is read in blocks as the reader asks for them: names that run across block boundaries
+// read the same as from memory, and what is not a regular file is refused without waiting on it.
+TEST(PeImage, AFileReadInBlocksGivesTheNamesOfTheImageInMemory)
+{
+    const kestrova::testing::TempFolder folder;
+    std::vector<std::string> exports;
+    for (int i = 0; i < 6000; ++i)
+        exports.push_back("ExportedFunctionNumber" + std::to_string(100000 + i));
+    const auto image = buildPeImage(exports);
+    ASSERT_GT(image.size(), 2u * 65536) << "the names must span several blocks";
+    const auto file = folder.file("big.dll", std::string(image.begin(), image.end()));
+    const auto fromFile = exportedNames(file);
+    ASSERT_TRUE(fromFile.ok()) << fromFile.error().message;
+    EXPECT_EQ(*fromFile, exports);
+
+    const auto pipe = folder / "pipe.dll";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto refused = exportedNames(pipe);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("not a regular file"), std::string::npos) << refused.error().message;
 }
