@@ -34,6 +34,8 @@ platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::stri
             parsed.options.Check3 = true;
         else if (word == "--slow")
             parsed.options.Check4 = true;
+        else if (word == "--no-menu-entries")
+            parsed.options.skipMenuEntries = true;
         else if (word == "--help" && arguments.size() == 1)
             parsed.showHelp = true;
         else
@@ -56,7 +58,10 @@ int runCleanCommand(system::SystemServices& services, platform::Machine& machine
     bool FileIsOpen = false;
     bool NoSave = false;
     TerminalCleanerView view(out, ui, dryRun);
-    CleaningRun run(services, machine, view, ui, clock, arguments.options, std::string(AppDir));
+    CleaningOptions options = arguments.options;
+    if (!options.skipMenuEntries && !options.desktop)
+        options.desktop = DesktopFolders::ofThisUser();
+    CleaningRun run(services, machine, view, ui, clock, options, std::string(AppDir));
     run.run({FileIsOpen, NoSave}, false);
     if (dryRun)
         return 0;

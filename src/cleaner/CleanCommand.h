@@ -18,11 +18,14 @@ namespace kestrova::cleaner {
 inline constexpr std::string_view CleanCommandHelp =
     R"(Usage: kestrova [--machine DIR] clean [--dry-run] [--remove-uncertain]
                                        [--no-dll] [--no-ocx] [--no-fonts] [--slow]
+                                       [--no-menu-entries]
 
   Removes from the registry the entries that name files which no longer exist, each recorded
   first in the undo file (windows\system32\KvUndo.reg of the machine; `kestrova undo` imports it
-  back). An undo file of an earlier run is first filed in the program's Keys folder. Prints one
-  line per removal ("removed KEY" or "removed KEY value NAME"), then the summary.
+  back). An undo file of an earlier run is first filed in the program's Keys folder. Then moves
+  to the user's trash the desktop menu entries, file associations and icons that Wine made for
+  programs that are gone (of any prefix). Prints one line per removal ("removed KEY",
+  "removed KEY value NAME", or "removed menu entry FILE" and why in brackets), then the summary.
 
   --dry-run           print "would remove ..." lines and change nothing at all
   --remove-uncertain  without a terminal, answer the questions for removal (files on drives
@@ -31,6 +34,7 @@ inline constexpr std::string_view CleanCommandHelp =
   --no-dll, --no-ocx  do not register the DLL / OCX files of the system folders
   --no-fonts          do not check the font list
   --slow              pause a second after each DLL registered
+  --no-menu-entries   leave the desktop's menu entries alone
 
 Exit status: 0 done, 1 could not do it (Wine running, the registry cannot be written), 2 wrong
 usage.

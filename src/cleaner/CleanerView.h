@@ -46,6 +46,9 @@ public:
     // An entry was removed (or, in a preview, would be): a full key path, and the value's name
     // when one value of the key was removed.
     virtual void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) = 0;
+    // A menu entry of Wine's on the user's desktop was moved to the trash (or, in a preview,
+    // would be), with why it is dead.
+    virtual void menuEntryRemoved(std::string_view desktopFile, std::string_view why) = 0;
 };
 
 } // namespace kestrova::cleaner

@@ -26,6 +26,7 @@ struct CleaningContext {
     system::UserInterface& ui;
     const CleaningOptions& options;
     std::string AppDir; // the program's folder, a Windows path without a closing backslash
+    int menuEntriesRemoved = 0; // desktop menu entries moved to the trash (or, in a preview, found)
 
     system::RegistryAccess& registry() { return services.registry; }
     system::ScanState& scan() { return services.scan; }

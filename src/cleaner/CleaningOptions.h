@@ -1,6 +1,10 @@
-// The choices a cleaning run is started with: the four options of the main window and whether
-// the run is only a preview.
+// The choices a cleaning run is started with: the options of the main window, whether the run is
+// only a preview, and which desktop's menus it cleans.
 #pragma once
+
+#include "cleaner/DesktopFolders.h"
+
+#include <optional>
 
 namespace kestrova::cleaner {
 
@@ -13,6 +17,11 @@ struct CleaningOptions {
     // machine: no hive, undo file, exception list, settings or Desktop.ini. The caller must not
     // save the registry afterwards.
     bool dryRun = false;
+    // "Do not clean Wine's menu entries": leave the user's desktop menus alone.
+    bool skipMenuEntries = false;
+    // The user's desktop folders, whose menu entries of programs that are gone the run moves
+    // to the trash; none: the run does not look at the desktop (a test's world, say).
+    std::optional<DesktopFolders> desktop = std::nullopt;
     // The pauses that let a watcher read the screen (a second after filing the undo file, three
     // at the end); a run without windows leaves them out.
     bool pauses = true;

@@ -4,6 +4,7 @@
 #include "cleaner/ClassKeyPhase.h"
 #include "cleaner/FileTypePhase.h"
 #include "cleaner/InterfacePhase.h"
+#include "cleaner/MenuEntryPhase.h"
 #include "cleaner/RegistrationPass.h"
 #include "cleaner/SystemFileListPhase.h"
 #include "cleaner/TypeLibraryPhase.h"
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases()
     phases.push_back(std::make_unique<RegistrationPass>());
     phases.push_back(std::make_unique<InterfacePhase>());
     phases.push_back(std::make_unique<TypeLibraryPhase>());
+    phases.push_back(std::make_unique<MenuEntryPhase>());
     return phases;
 }
 

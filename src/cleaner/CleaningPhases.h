@@ -9,7 +9,7 @@
 namespace kestrova::cleaner {
 
 // File types, class keys, application paths, system file lists, component registration,
-// interfaces, type libraries.
+// interfaces, type libraries; then the desktop's menu entries.
 std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases();
 
 } // namespace kestrova::cleaner

@@ -42,6 +42,12 @@ std::string cleanedText(std::string_view SystemDir)
            undo;
 }
 
+std::string menuEntriesText(int count, bool dryRun)
+{
+    return std::to_string(count) + (count == 1 ? " menu entry" : " menu entries") + " of programs that are gone" +
+           (dryRun ? " would be moved to the trash." : " moved to the trash, from where they can be restored.");
+}
+
 std::string previewText(int removedCount)
 {
     return std::to_string(removedCount) + (removedCount == 1 ? " entry" : " entries") +
@@ -168,6 +174,7 @@ int CleaningRun::runPhases(bool& FileIsOpen, const ExceptionList& exceptions)
     }
     if (platform::Status flushed = undo.flush(); !flushed)
         m_ui.ask("The undo file could not be written to the disk: " + flushed.error().describe(), Buttons::Ok);
+    m_menuEntriesRemoved = context.menuEntriesRemoved;
     return removal.removedCount();
 }
 
@@ -185,6 +192,8 @@ void CleaningRun::summary(bool FileIsOpen, int removedCount)
         m_view.showProgress(NothingFoundText);
         m_ui.ask(NothingFoundText, Buttons::Ok);
     }
+    if (m_menuEntriesRemoved > 0)
+        m_ui.ask(menuEntriesText(m_menuEntriesRemoved, m_options.dryRun), Buttons::Ok);
 }
 
 void CleaningRun::repairShellFolders()

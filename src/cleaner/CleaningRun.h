@@ -36,6 +36,8 @@ inline constexpr std::string_view NothingFoundText = "No file system errors foun
 std::string cleanedText(std::string_view SystemDir);
 // A preview's summary when it found something.
 std::string previewText(int removedCount);
+// The closing note of a run that moved (or in a preview, found) menu entries of Wine's.
+std::string menuEntriesText(int count, bool dryRun);
 inline constexpr std::string_view RunAgainAdvice =
     "You should click on Find File Errors in the Registry again to locate additional errors after you have "
     "reviewed the KVundo file.";
@@ -69,6 +71,7 @@ private:
     CleaningOptions m_options;
     std::string m_AppDir;
     std::vector<std::unique_ptr<CleaningPhase>> m_phases;
+    int m_menuEntriesRemoved = 0;
 };
 
 } // namespace kestrova::cleaner

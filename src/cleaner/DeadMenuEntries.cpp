@@ -110,7 +110,7 @@ std::vector<fs::path> iconFiles(const fs::path& icons, const std::string& icon)
 }
 
 class CompanionFinder {
-public:
+  public:
     CompanionFinder(const DesktopFolders& folders, const std::vector<JudgedEntry>& entries)
         : m_folders(folders), m_menus(wineMenuFiles(folders.configHome / "menus" / "applications-merged"))
     {
@@ -163,7 +163,7 @@ public:
         return files;
     }
 
-private:
+  private:
     // A menu file goes when every entry it includes goes.
     bool goesWithDeadEntries(const MenuFile& menu) const
     {
@@ -184,18 +184,6 @@ private:
 };
 
 } // namespace
-
-DesktopFolders DesktopFolders::fromEnvironment(const std::function<std::string(const char*)>& variable)
-{
-    DesktopFolders folders;
-    folders.home = variable("HOME");
-    const auto dataHome = variable("XDG_DATA_HOME");
-    const auto configHome = variable("XDG_CONFIG_HOME");
-    // Relative values are to be ignored, as the base directory rules say.
-    folders.dataHome = fs::path(dataHome).is_absolute() ? fs::path(dataHome) : folders.home / ".local" / "share";
-    folders.configHome = fs::path(configHome).is_absolute() ? fs::path(configHome) : folders.home / ".config";
-    return folders;
-}
 
 std::vector<DeadMenuEntry> findDeadMenuEntries(const DesktopFolders& folders, MenuEntryJudge& judge)
 {

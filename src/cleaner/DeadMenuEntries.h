@@ -9,27 +9,16 @@
 // uses. Desktop files of other programs are never touched.
 #pragma once
 
+#include "cleaner/DesktopFolders.h"
 #include "cleaner/MenuEntryVerdict.h"
 #include "platform/Result.h"
 
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace kestrova::cleaner {
-
-// Where the user's desktop keeps its menus: $XDG_DATA_HOME and $XDG_CONFIG_HOME, else
-// ~/.local/share and ~/.config.
-struct DesktopFolders {
-    std::filesystem::path home;
-    std::filesystem::path dataHome;
-    std::filesystem::path configHome;
-
-    // From the environment, given as a lookup so that tests pass their own.
-    static DesktopFolders fromEnvironment(const std::function<std::string(const char*)>& variable);
-};
 
 struct DeadMenuEntry {
     std::filesystem::path desktopFile;

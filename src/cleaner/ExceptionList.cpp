@@ -44,6 +44,7 @@ std::string_view sectionName(ExceptionSection section)
     case ExceptionSection::TypeLib: return "TypeLib";
     case ExceptionSection::AppPaths: return "App Paths";
     case ExceptionSection::BadFiles: return "BadFiles";
+    case ExceptionSection::MenuEntries: return "MenuEntries";
     }
     return {};
 }

@@ -68,9 +68,15 @@ MenuEntryVerdict MenuEntryJudge::judge(const WineMenuEntry& entry)
         return {};
     std::optional<MenuEntryVerdict> verdict;
     switch (entry.kind) {
-    case MenuTargetKind::WindowsPath: verdict = judgeWindowsPath(folder, entry.target); break;
-    case MenuTargetKind::HostPath: verdict = judgeHostPath(folder, fs::path(entry.target).lexically_normal()); break;
-    case MenuTargetKind::ProgId: verdict = judgeFileType(folder, entry.target); break;
+    case MenuTargetKind::WindowsPath:
+        verdict = judgeWindowsPath(folder, entry.target);
+        break;
+    case MenuTargetKind::HostPath:
+        verdict = judgeHostPath(folder, fs::path(entry.target).lexically_normal());
+        break;
+    case MenuTargetKind::ProgId:
+        verdict = judgeFileType(folder, entry.target);
+        break;
     }
     return verdict.value_or(MenuEntryVerdict{});
 }
@@ -109,7 +115,8 @@ std::optional<MenuEntryVerdict> MenuEntryJudge::judgeFileType(const fs::path& pr
     auto& registry = known.machine->registry();
     for (const auto root : {platform::HKEY_LOCAL_MACHINE, platform::HKEY_CURRENT_USER}) {
         platform::RegHandle key = 0;
-        if (registry.openKey(root, "Software\\Classes\\" + progId, platform::KEY_READ, key) == platform::ERROR_SUCCESS) {
+        if (registry.openKey(root, "Software\\Classes\\" + progId, platform::KEY_READ, key) ==
+            platform::ERROR_SUCCESS) {
             (void)registry.closeKey(key);
             return MenuEntryVerdict{};
         }

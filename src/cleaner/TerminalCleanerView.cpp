@@ -37,4 +37,10 @@ void TerminalCleanerView::entryRemoved(std::string_view fullKeyPath, std::option
     m_out << '\n';
 }
 
+void TerminalCleanerView::menuEntryRemoved(std::string_view desktopFile, std::string_view why)
+{
+    m_out << (m_dryRun ? "would remove " : "removed ") << "menu entry " << oneLine(desktopFile) << " ("
+          << oneLine(why) << ")\n";
+}
+
 } // namespace kestrova::cleaner

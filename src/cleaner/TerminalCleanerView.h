@@ -26,6 +26,7 @@ public:
     void setShowMe(bool) override {}
     QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view command2Caption) override;
     void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) override;
+    void menuEntryRemoved(std::string_view desktopFile, std::string_view why) override;
 
 private:
     std::ostream& m_out;

@@ -27,12 +27,25 @@ std::string unescapedValue(std::string_view value)
             continue;
         }
         switch (value[++i]) {
-        case 's': result += ' '; break;
-        case 'n': result += '\n'; break;
-        case 't': result += '\t'; break;
-        case 'r': result += '\r'; break;
-        case '\\': result += '\\'; break;
-        default: result += '\\'; result += value[i]; break;
+        case 's':
+            result += ' ';
+            break;
+        case 'n':
+            result += '\n';
+            break;
+        case 't':
+            result += '\t';
+            break;
+        case 'r':
+            result += '\r';
+            break;
+        case '\\':
+            result += '\\';
+            break;
+        default:
+            result += '\\';
+            result += value[i];
+            break;
         }
     }
     return result;
@@ -160,7 +173,8 @@ std::optional<std::vector<std::string>> splitExecLine(std::string_view exec)
                     return std::nullopt;
                 if (exec[i] == '"')
                     break;
-                if (exec[i] == '\\' && i + 1 < exec.size() && std::string_view("\"\\`$").find(exec[i + 1]) != std::string_view::npos)
+                if (exec[i] == '\\' && i + 1 < exec.size() &&
+                    std::string_view("\"\\`$").find(exec[i + 1]) != std::string_view::npos)
                     ++i;
                 word += exec[i];
             }

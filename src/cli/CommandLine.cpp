@@ -35,6 +35,7 @@ changed, reviews and restores undo files, and edits the programs started at boot
 Commands:
   (none), main                  open the windows ("main": started by the launcher)
   clean [--dry-run] [--remove-uncertain] [--no-dll] [--no-ocx] [--no-fonts] [--slow]
+        [--no-menu-entries]
                                 clean the registry; --dry-run only says what it would remove
   snapshot start [--scope windows|drive|all]
                                 record every file of the scope (the baseline)

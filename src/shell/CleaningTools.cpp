@@ -25,6 +25,9 @@ cleaner::CleaningOptions optionsOf(const Form3& mainWindow)
     options.Check2 = ticked(mainWindow, "Check2");
     options.Check3 = ticked(mainWindow, "Check3");
     options.Check4 = ticked(mainWindow, "Check4");
+    options.skipMenuEntries = ticked(mainWindow, "skipMenuEntries");
+    if (!options.skipMenuEntries)
+        options.desktop = cleaner::DesktopFolders::ofThisUser();
     return options;
 }
 

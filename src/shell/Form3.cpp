@@ -84,7 +84,7 @@ Form3::Form3(ShellApplication& app) : m_app(app), m_cleaningPhases(cleaner::clea
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(app.caption());
-    setFixedSize(780, 510);
+    setFixedSize(780, 534);
 
     buildHeading();
     buildPanel();
@@ -183,12 +183,12 @@ void Form3::buildDescription()
         note("Label11",
              "It is not necessary to register DLL or OCX  files each time you clean the Registry. You should use this "
              "option about once a month.",
-             QColor(255, 128, 0), {20, 390, 740, 20}, this);
+             QColor(255, 128, 0), {20, 414, 740, 20}, this);
     note("Label9",
          "Note: If an error occurs while registering a file then the Dll file maybe damaged or it contains an invalid "
          "parameter. Try replacing the file. Click on the close button of the error message window and continue. See "
          "the Readme file.",
-         QColor(255, 0, 0), {20, 412, 740, 36}, this);
+         QColor(255, 0, 0), {20, 436, 740, 36}, this);
 }
 
 void Form3::buildOptions()
@@ -204,6 +204,7 @@ void Form3::buildOptions()
         {"Check2", "Do not register OCX files", options.doNotRegisterOcx, {60, 364}},
         {"Check3", "Do not check Fonts", options.doNotCheckFonts, {420, 340}},
         {"Check4", "Register DLLs slower so I can watch", false, {420, 364}},
+        {"skipMenuEntries", "Do not clean Wine's menu entries", false, {60, 388}},
     };
     for (const auto& box : boxes) {
         auto* check = makeNamed<QCheckBox>(box.name, QString::fromUtf8(box.caption), this);
@@ -225,11 +226,11 @@ void Form3::buildOptions()
         {"Command5(0)",
          "Add Registry Keys not to read",
          "Use this button to add Registry Keys that you do not want Kestrova to read or remove",
-         {150, 464, 220, 30}},
+         {150, 488, 220, 30}},
         {"Command5(1)",
          "Add DLLs not to register",
          "Use this button to add DLL files that you do not want Kestrova to register",
-         {410, 464, 220, 30}},
+         {410, 488, 220, 30}},
     };
     for (std::size_t i = 0; i < m_exceptionButtons.size(); ++i) {
         auto* command = makeNamed<QPushButton>(buttons[i].name, QString::fromUtf8(buttons[i].caption), this);

@@ -30,6 +30,7 @@ class MainWindowCleanerView final : public cleaner::CleanerView {
     cleaner::QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view command2Caption) override;
     // The window keeps no list of removals: the undo file is where the user reviews them.
     void entryRemoved(std::string_view, std::optional<std::string_view>) override {}
+    void menuEntryRemoved(std::string_view, std::string_view) override {}
 
   private:
     void showNote(const char* name, bool visible);

@@ -85,6 +85,11 @@ class RecordingCleanerView final : public cleaner::CleanerView {
                                     : std::string(fullKeyPath));
     }
 
+    void menuEntryRemoved(std::string_view desktopFile, std::string_view why) override
+    {
+        menuEntries.push_back(std::string(desktopFile) + " (" + std::string(why) + ")");
+    }
+
     struct QuotedShown {
         std::string value;
         std::string command2Caption;
@@ -92,6 +97,7 @@ class RecordingCleanerView final : public cleaner::CleanerView {
 
     std::vector<std::string> progress;
     std::vector<std::string> removed; // full key paths, "<key> value <name>" for single values
+    std::vector<std::string> menuEntries; // "<desktop file> (<why>)"
     std::vector<bool> busyChanges;
     std::deque<cleaner::QuotedPathAnswer> quotedAnswers;
     std::vector<QuotedShown> quotedShown;

@@ -46,7 +46,7 @@ protected:
         prefix.file(R"(C:\Program Files\Live Tool\live tool.exe)")
             .systemReg(R"([Software\\Classes\\Live.Document\\shell\\open\\command]
 @="\"C:\\Program Files\\Live Tool\\live tool.exe\" \"%1\"")");
-        folders = DesktopFolders::fromEnvironment([&](const char* name) {
+        folders = *DesktopFolders::fromEnvironment([&](const char* name) {
             return std::string(name) == "HOME" ? home.path().string() : std::string();
         });
     }

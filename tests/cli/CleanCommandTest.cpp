@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -122,6 +124,69 @@ TEST_F(CleanCommandTest, RemovesExactlyTheDeadEntriesAndTheUndoFileBringsThemBac
     ASSERT_EQ(undone.status, 0) << undone.err;
     EXPECT_EQ(exported(folder, "HKEY_LOCAL_MACHINE"), machineBefore);
     EXPECT_EQ(exported(folder, "HKEY_CURRENT_USER\\Software\\Microsoft"), userBefore);
+}
+
+// The desktop's menus are cleaned with the registry: an entry Wine made for a program that is
+// gone goes to the user's trash, an entry of a live program stays, and a preview moves nothing.
+class CleanCommandMenuTest : public CleanCommandTest {
+protected:
+    CleanCommandMenuTest() : desktop(folder.string() + "-desktop")
+    {
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(variable);
+            saved.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("XDG_DATA_HOME", (desktop / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (desktop / "config").c_str(), 1);
+    }
+    ~CleanCommandMenuTest() override
+    {
+        for (const auto& [variable, value] : saved)
+            value ? ::setenv(variable.c_str(), value->c_str(), 1) : ::unsetenv(variable.c_str());
+        fs::remove_all(desktop);
+    }
+
+    fs::path entry(const std::string& name, const std::string& program) const
+    {
+        const auto file = desktop / "data/applications/wine/Programs" / (name + ".desktop");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "[Desktop Entry]\nName=" << name << "\nExec=env WINEPREFIX=\"" << folder.string()
+                            << "\" wine " << program << " \nType=Application\n";
+        return file;
+    }
+
+    fs::path desktop;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_F(CleanCommandMenuTest, MenuEntriesOfProgramsThatAreGoneGoToTheTrash)
+{
+    fs::create_directories(folder / "drive_c/Program Files/Live");
+    std::ofstream(folder / "drive_c/Program Files/Live/live.exe") << "MZ";
+    const auto live = entry("Live", R"(C:\\\\Program\\ Files\\\\Live\\\\live.exe)");
+    const auto gone = entry("Gone", R"(C:\\\\Program\\ Files\\\\Gone\\\\gone.exe)");
+    const std::string removedLine =
+        "menu entry " + gone.string() + R"( (C:\Program Files\Gone\gone.exe is missing from )" + folder.string() + ")";
+
+    const Outcome preview = clean({"--dry-run"});
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_NE(preview.out.find("would remove " + removedLine + "\n"), std::string::npos) << preview.out;
+    EXPECT_NE(preview.out.find("1 menu entry of programs that are gone would be moved to the trash."),
+              std::string::npos) << preview.out;
+    EXPECT_TRUE(fs::exists(gone));
+
+    const Outcome skipped = clean({"--no-menu-entries"});
+    ASSERT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_EQ(skipped.out.find("menu entr"), std::string::npos) << skipped.out;
+    EXPECT_TRUE(fs::exists(gone));
+
+    const Outcome cleaned = clean({});
+    ASSERT_EQ(cleaned.status, 0) << cleaned.err;
+    EXPECT_NE(cleaned.out.find("removed " + removedLine + "\n"), std::string::npos) << cleaned.out;
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(desktop / "data/Trash/files/Gone.desktop"));
+    EXPECT_TRUE(fs::exists(desktop / "data/Trash/info/Gone.desktop.trashinfo"));
 }
 
 TEST_F(CleanCommandTest, WrongOptionsAreUsageErrors)

@@ -46,8 +46,8 @@ int claimRecord(const std::filesystem::path& record, const std::string& content)
     const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == EEXIST ? 0 : -1;
-    const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
     if (!written) {
@@ -90,8 +90,8 @@ Result<std::string> FreedesktopTrash::moveToTrash(const std::filesystem::path& f
     if (error)
         return Error{"the trash cannot be made: " + error.message(), m_root.string()};
 
-    const std::string content = "[Trash Info]\nPath=" + trashInfoPath(absolute) +
-                                "\nDeletionDate=" + localTimeText(deletedAt) + "\n";
+    const std::string content =
+        "[Trash Info]\nPath=" + trashInfoPath(absolute) + "\nDeletionDate=" + localTimeText(deletedAt) + "\n";
     const std::string base = absolute.filename().string();
     for (int attempt = 1;; ++attempt) {
         const std::string name = candidateName(base, attempt);

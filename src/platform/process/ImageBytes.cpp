@@ -50,8 +50,8 @@ const std::vector<std::uint8_t>* FileImageBytes::block(std::uint64_t index) cons
     std::vector<std::uint8_t> bytes(std::min(kBlockSize, m_size - start));
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::pread(m_descriptor, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(start + done));
+        const ssize_t got =
+            ::pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(start + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {

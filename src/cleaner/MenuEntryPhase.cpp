@@ -1,0 +1,62 @@
+#include "cleaner/MenuEntryPhase.h"
+
+#include "cleaner/DeadMenuEntries.h"
+#include "platform/process/HostProcess.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <sys/wait.h>
+
+namespace kestrova::cleaner {
+
+namespace {
+
+// The desktop reads its menus and file types from caches; the tools that rebuild them are run
+// when they are installed, and a desktop without them reads the folders themselves.
+void refreshDesktopCaches(const DesktopFolders& folders)
+{
+    const char* path = std::getenv("PATH");
+    const std::pair<const char*, std::filesystem::path> tools[] = {
+        {"update-desktop-database", folders.dataHome / "applications"},
+        {"update-mime-database", folders.dataHome / "mime"},
+    };
+    for (const auto& [tool, folder] : tools) {
+        const auto program = platform::findHostProgram(tool, path ? path : "");
+        if (!program)
+            continue;
+        if (const auto child = platform::spawnHostProcess(*program, {folder.string()}, {}); child.ok()) {
+            int status = 0;
+            ::waitpid(*child, &status, 0);
+        }
+    }
+}
+
+} // namespace
+
+void MenuEntryPhase::run(CleaningContext& context)
+{
+    const auto& options = context.options;
+    if (options.skipMenuEntries || !options.desktop)
+        return;
+    context.view.showProgress("Scanning the desktop's menu entries");
+    MenuEntryJudge judge(&context.machine);
+    int moved = 0;
+    for (const auto& entry : findDeadMenuEntries(*options.desktop, judge)) {
+        if (context.exceptions.excepts(ExceptionSection::MenuEntries, entry.desktopFile.string()))
+            continue;
+        if (!options.dryRun) {
+            if (platform::Status trashed = trashMenuEntry(*options.desktop, entry, std::time(nullptr)); !trashed) {
+                context.ui.ask("The menu entry could not be moved to the trash: " + trashed.error().describe(),
+                               system::Buttons::Ok);
+                continue;
+            }
+        }
+        context.view.menuEntryRemoved(entry.desktopFile.string(), entry.why);
+        ++moved;
+    }
+    context.menuEntriesRemoved += moved;
+    if (moved > 0 && !options.dryRun)
+        refreshDesktopCaches(*options.desktop);
+}
+
+} // namespace kestrova::cleaner
