@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cleaner/CleanCommand.h"
+#include "cleaner/TerminalCleanerView.h"
 #include "cli/HeadlessSession.h"
 #include "cli/Invocation.h"
 #include "cli/LastMachine.h"
@@ -8,10 +10,9 @@
 #include "cli/RecordingCleanerView.h"
 #include "cli/SampleMachine.h"
 #include "cli/SavedFiles.h"
+#include "cli/SnapshotReportJson.h"
 #include "cli/StartupListJson.h"
 #include "cli/WindowsMachine.h"
-#include "cleaner/CleanCommand.h"
-#include "cleaner/TerminalCleanerView.h"
 #include "platform/regedit/RegeditCommand.h"
 #include "review/UndoCommand.h"
 #include "shell/ApplicationFolder.h"
@@ -53,7 +54,9 @@ Commands:
                                 entries were (or would be) removed
   snapshot start [--scope windows|drive|all]
                                 record every file of the scope (the baseline)
-  snapshot finish [--save NAME] compare with the baseline and print the change report
+  snapshot finish [--save NAME] [--json] [--exit-code]
+                                compare with the baseline and print the change report;
+                                --exit-code exits with 3 when files changed
   snapshot cancel               give up the baseline
   snapshot list [--json]        list the saved reports of the Reports folder
   undo [FILE|NAME]              import the undo file (or FILE, or the saved undo file NAME of
@@ -173,27 +176,58 @@ int runRegedit(const Invocation& invocation, Streams streams)
     return platform::runRegeditCommand(session->machine(), invocation.arguments, streams.out, streams.err);
 }
 
+// The report a finish printed (it begins with its header line), and what followed it.
+struct FinishOutput {
+    std::string report;
+    std::string after; // "The report was saved as ..."
+};
+
+FinishOutput splitFinishOutput(const std::string& printed)
+{
+    if (!printed.starts_with("   Report as of "))
+        return {"", printed};
+    const std::size_t saved = printed.rfind("\nThe report was saved as ");
+    if (saved == std::string::npos)
+        return {printed, ""};
+    return {printed.substr(0, saved + 1), printed.substr(saved + 1)};
+}
+
 int runSnapshot(const Invocation& invocation, Streams streams)
 {
     std::vector<std::string> words = invocation.arguments;
-    const OutputOptions output = takeOutputOptions(words, false);
+    const bool finishing = !words.empty() && words[0] == "finish";
+    const OutputOptions output = takeOutputOptions(words, finishing);
     if (!words.empty() && words[0] == "list") {
         if (words.size() != 1)
             return usageError(streams.err, "snapshot list takes no arguments but --json");
         return listSavedFiles(invocation, streams, "Reports", output.json);
     }
-    if (output.json)
-        return usageError(streams.err, "snapshot: --json goes with snapshot list");
+    if (output.json && !finishing)
+        return usageError(streams.err, "snapshot: --json goes with snapshot finish and snapshot list");
     const snapshot::SnapshotTerminal terminal = snapshot::snapshotTerminalOfThisProcess();
-    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    auto session =
+        HeadlessSession::open(invocation.machineFolder, messageStreams(streams, output), answersForThisTerminal(false));
     if (!session)
         return 1;
-    if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
-        streams.err << "kestrova: " << laidOut.error().describe() << "\n";
-        return 1;
+    if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut)
+        return failure(streams.err, laidOut.error());
+    std::ostringstream printed;
+    const bool capture = output.json || output.exitCode;
+    const int status =
+        snapshot::runSnapshotCommand(session->services(), session->machine(), session->ui(), shell::AppDir, words,
+                                     capture ? printed : streams.out, streams.err, terminal);
+    if (!capture || status != 0) {
+        streams.out << printed.str();
+        return status;
     }
-    return snapshot::runSnapshotCommand(session->services(), session->machine(), session->ui(), shell::AppDir,
-                                        invocation.arguments, streams.out, streams.err, terminal);
+    const FinishOutput finished = splitFinishOutput(printed.str());
+    if (output.json) {
+        printSnapshotReportJson(fileChangesOfReport(finished.report), streams.out);
+        streams.err << finished.after;
+    } else {
+        streams.out << printed.str();
+    }
+    return output.exitCode && !finished.report.empty() ? FoundSomething : 0;
 }
 
 int runUndo(const Invocation& invocation, Streams streams)
@@ -311,11 +345,10 @@ int runWindows(const Invocation& invocation, Streams streams)
     shell::ApplicationScope application;
     std::optional<std::string> machineWord = invocation.machineFolder;
     if (!machineWord) {
-        const ChooseOutcome chosen =
-            choosePrefixForWindows(findPrefixes(environment, realWineserverProbe()),
-                                   platform::chooseMachineFolder(std::nullopt, environment).folder,
-                                   lastMachineFile(variable("XDG_CONFIG_HOME"), environment.home),
-                                   shell::chooseMachine, streams.err);
+        const ChooseOutcome chosen = choosePrefixForWindows(
+            findPrefixes(environment, realWineserverProbe()),
+            platform::chooseMachineFolder(std::nullopt, environment).folder,
+            lastMachineFile(variable("XDG_CONFIG_HOME"), environment.home), shell::chooseMachine, streams.err);
         if (chosen.cancelled)
             return 0;
         machineWord = chosen.folder;
@@ -337,9 +370,14 @@ int run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream
     if (!invocation)
         return usageError(err, invocation.error().message);
     switch (invocation->request) {
-    case Invocation::Request::ShowHelp: out << usageText; return 0;
-    case Invocation::Request::ShowVersion: out << "kestrova " << KESTROVA_VERSION << "\n"; return 0;
-    case Invocation::Request::RunCommand: break;
+    case Invocation::Request::ShowHelp:
+        out << usageText;
+        return 0;
+    case Invocation::Request::ShowVersion:
+        out << "kestrova " << KESTROVA_VERSION << "\n";
+        return 0;
+    case Invocation::Request::RunCommand:
+        break;
     }
     return runCommand(invocation.value(), Streams{in, out, err});
 }
