@@ -370,14 +370,9 @@ int run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream
     if (!invocation)
         return usageError(err, invocation.error().message);
     switch (invocation->request) {
-    case Invocation::Request::ShowHelp:
-        out << usageText;
-        return 0;
-    case Invocation::Request::ShowVersion:
-        out << "kestrova " << KESTROVA_VERSION << "\n";
-        return 0;
-    case Invocation::Request::RunCommand:
-        break;
+    case Invocation::Request::ShowHelp: out << usageText; return 0;
+    case Invocation::Request::ShowVersion: out << "kestrova " << KESTROVA_VERSION << "\n"; return 0;
+    case Invocation::Request::RunCommand: break;
     }
     return runCommand(invocation.value(), Streams{in, out, err});
 }

@@ -44,8 +44,8 @@ platform::Result<OpenedMachine> openMachine(const std::optional<std::string>& co
             if (platform::Status created = createSampleMachine(choice.folder); !created)
                 return created.error();
         }
-        notices << "No machine given and no Wine prefix found: using the sample machine in " << choice.folder.string()
-                << std::endl; // shown before the windows take over
+        notices << "No machine given and no Wine prefix found: using the sample machine in "
+                << choice.folder.string() << std::endl; // shown before the windows take over
     }
     auto machine = platform::Machine::open(choice.folder);
     if (!machine)
