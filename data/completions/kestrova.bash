@@ -12,8 +12,12 @@ _kestrova()
     fi
 
     if [[ $prev == --machine ]]; then
+        # A folder, or the name of a prefix that "kestrova machines" lists (its sixth field).
         compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -d -- "$cur"))
+        local IFS=$'\n'
+        local names
+        names=$(command kestrova machines 2>/dev/null | cut -f6 | grep -v '^$')
+        COMPREPLY=($(compgen -d -- "$cur") $(compgen -W "$names" -- "$cur"))
         return
     fi
 

@@ -90,6 +90,15 @@ completion=$(bash --norc --noprofile -c '
 ' _ "$usr/share/bash-completion/completions/kestrova") || fail "the bash completion does not load"
 [[ $completion == $'machines\ndrive' ]] || fail "the bash completion completed '$completion'"
 
+# --machine completes the names of the prefixes the installed program finds.
+mkdir -p "$work/home/.local/share/bottles/bottles/Office Suite"
+cp "$work/machine/system.reg" "$work/home/.local/share/bottles/bottles/Office Suite/"
+names=$(cd "$work" && env -i HOME="$work/home" PATH="$usr/bin:/usr/bin:/bin" bash --norc --noprofile -c '
+  source "$1" || exit 1
+  COMP_WORDS=(kestrova --machine Off); COMP_CWORD=2; _kestrova; printf "%s\n" "${COMPREPLY[@]}"
+' _ "$usr/share/bash-completion/completions/kestrova")
+[[ $names == "Office Suite" ]] || fail "--machine completed '$names', not the bottle's name"
+
 # The other shells' completions at least parse, where the shells are installed.
 if command -v zsh >/dev/null; then
   zsh -n "$usr/share/zsh/vendor-completions/_kestrova" || fail "the zsh completion does not parse"
