@@ -99,14 +99,18 @@ names=$(cd "$work" && env -i HOME="$work/home" PATH="$usr/bin:/usr/bin:/bin" bas
 ' _ "$usr/share/bash-completion/completions/kestrova")
 [[ $names == "Office Suite" ]] || fail "--machine completed '$names', not the bottle's name"
 
-# The other shells' completions at least parse, where the shells are installed.
+# The other shells load theirs from where they were installed, where the shells are installed.
 if command -v zsh >/dev/null; then
   zsh -n "$usr/share/zsh/vendor-completions/_kestrova" || fail "the zsh completion does not parse"
+  registered=$(HOME="$work/home" zsh -f -c 'fpath=("$1" $fpath); autoload -U compinit; compinit -u -d "$2"; print -r -- ${_comps[kestrova]}' \
+    _ "$usr/share/zsh/vendor-completions" "$work/zcompdump")
+  [[ $registered == _kestrova ]] || fail "zsh does not take the completion for kestrova ('$registered')"
 else
   skip "zsh is not installed"
 fi
 if command -v fish >/dev/null; then
-  fish --no-execute "$usr/share/fish/vendor_completions.d/kestrova.fish" || fail "the fish completion does not parse"
+  offered=$(HOME="$work/home" fish --no-config -c "source '$usr/share/fish/vendor_completions.d/kestrova.fish'; complete -C'kestrova snapshot f'" | cut -f1)
+  [[ $offered == finish ]] || fail "the fish completion completed '$offered'"
 else
   skip "fish is not installed"
 fi
