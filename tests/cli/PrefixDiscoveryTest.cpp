@@ -5,6 +5,8 @@
 #include "cli/MachinesCommand.h"
 #include "cli/OpenMachine.h"
 #include "cli/SteamFiles.h"
+#include "platform/registry/WineserverLock.h"
+#include "support/FakeWineserver.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +268,24 @@ TEST(SteamFiles, ReadsKeyValuePairsAtAnyDepth)
     };
     for (const Case& c : cases)
         EXPECT_EQ(steamValuesOf(c.text, "path"), c.paths) << c.text;
+}
+
+TEST(PrefixDiscovery, ARunningWineserverIsSeenOnItsPrefix)
+{
+    const FakeHome fake;
+    const fs::path bottle = fake.home / ".local/share/bottles/bottles/Office";
+    const auto runningOn = [&] {
+        std::vector<fs::path> running;
+        for (const FoundPrefix& prefix : findPrefixes(fake.environment(), realWineserverProbe()))
+            if (prefix.wineserverRunning)
+                running.push_back(prefix.path);
+        return running;
+    };
+    EXPECT_EQ(runningOn(), std::vector<fs::path>{});
+    {
+        // Its lock where a wineserver of the bottle keeps it.
+        const kestrova::testing::FakeWineserver server(platform::wineserverLockFiles(bottle).front());
+        EXPECT_EQ(runningOn(), std::vector<fs::path>{bottle});
+    }
+    EXPECT_EQ(runningOn(), std::vector<fs::path>{});
 }
