@@ -22,6 +22,7 @@
 #include "startup/StartupCommand.h"
 #include "startup/StartupUndo.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -105,7 +106,8 @@ int runSampleMachine(const Invocation& invocation, Streams streams)
 }
 
 // The command line's own options of a command (--json, --exit-code), taken out of its words
-// before the command reads them.
+// before the command reads them. Only the commands that have them take them, so that a word of
+// another command's data ("startup set KEY NAME --json") stays what it is.
 struct OutputOptions {
     bool json = false;
     bool exitCode = false;
@@ -152,19 +154,18 @@ constexpr int FoundSomething = 3;
 int runStartup(const Invocation& invocation, Streams streams)
 {
     std::vector<std::string> words = invocation.arguments;
-    const OutputOptions output = takeOutputOptions(words, false);
-    if (output.json && words != std::vector<std::string>{"list"})
-        return usageError(streams.err, "startup: --json goes with startup list");
+    const bool listing = !words.empty() && words[0] == "list";
+    const OutputOptions output = listing ? takeOutputOptions(words, false) : OutputOptions{};
     auto session =
         HeadlessSession::open(invocation.machineFolder, messageStreams(streams, output), answersForThisTerminal(false));
     if (!session)
         return 1;
     startup::StartupUndo undo(session->services(), session->machine(), session->ui());
-    std::ostringstream listing;
+    std::ostringstream lines;
     const int status = startup::runStartupCommand(session->services(), session->registry(), undo.recorder(), words,
-                                                  output.json ? listing : streams.out, streams.err);
+                                                  output.json ? lines : streams.out, streams.err);
     if (output.json && status == 0)
-        printStartupListJson(listing.str(), streams.out);
+        printStartupListJson(lines.str(), streams.out);
     return status;
 }
 
@@ -196,14 +197,13 @@ int runSnapshot(const Invocation& invocation, Streams streams)
 {
     std::vector<std::string> words = invocation.arguments;
     const bool finishing = !words.empty() && words[0] == "finish";
-    const OutputOptions output = takeOutputOptions(words, finishing);
-    if (!words.empty() && words[0] == "list") {
+    const bool listing = !words.empty() && words[0] == "list";
+    const OutputOptions output = finishing || listing ? takeOutputOptions(words, finishing) : OutputOptions{};
+    if (listing) {
         if (words.size() != 1)
             return usageError(streams.err, "snapshot list takes no arguments but --json");
         return listSavedFiles(invocation, streams, "Reports", output.json);
     }
-    if (output.json && !finishing)
-        return usageError(streams.err, "snapshot: --json goes with snapshot finish and snapshot list");
     const snapshot::SnapshotTerminal terminal = snapshot::snapshotTerminalOfThisProcess();
     auto session =
         HeadlessSession::open(invocation.machineFolder, messageStreams(streams, output), answersForThisTerminal(false));
@@ -233,11 +233,12 @@ int runSnapshot(const Invocation& invocation, Streams streams)
 int runUndo(const Invocation& invocation, Streams streams)
 {
     std::vector<std::string> words = invocation.arguments;
-    const OutputOptions output = takeOutputOptions(words, false);
-    if (words == std::vector<std::string>{"--list"})
+    if (std::ranges::find(words, "--list") != words.end()) {
+        const OutputOptions output = takeOutputOptions(words, false);
+        if (words != std::vector<std::string>{"--list"})
+            return usageError(streams.err, "undo --list takes no arguments but --json");
         return listSavedFiles(invocation, streams, "Keys", output.json);
-    if (output.json)
-        return usageError(streams.err, "undo: --json goes with undo --list");
+    }
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
         return 1;

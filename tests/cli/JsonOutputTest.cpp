@@ -168,6 +168,17 @@ TEST_F(JsonOutputTest, StartupListIsTheSameInBothForms)
     }
 }
 
+TEST_F(JsonOutputTest, AnotherCommandsDataThatReadsLikeTheOptionStaysData)
+{
+    const Outcome set = run({"startup", "set", "HKCU\\Run", "Updater", "--json"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_TRUE(set.out.starts_with("wrote ")) << set.out;
+    bool found = false;
+    for (const QJsonValue& entry : document(run({"startup", "list", "--json"}))["entries"].toArray())
+        found = found || (entry["name"].toString() == "Updater" && entry["data"].toString() == "--json");
+    EXPECT_TRUE(found);
+}
+
 TEST_F(JsonOutputTest, SavedUndoFilesAreListedAndTakenByName)
 {
     EXPECT_EQ(document(run({"undo", "--list", "--json"}))["files"].toArray().size(), 0);
