@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cli/PrefixDiscovery.h"
-#include "shell/MachineChooser.h"
+#include "shell/ChooseMachine.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,5 @@
 #include "shell/MachineChooser.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -48,18 +47,6 @@ std::optional<std::size_t> chooseMachine(const std::vector<ChooserRow>& rows, st
     MachineChooser chooser(rows, preselected);
     chooser.exec();
     return chooser.chosenRow();
-}
-
-ApplicationScope::ApplicationScope()
-{
-    if (QApplication::instance())
-        return;
-    m_created = new QApplication(m_argc, m_argv);
-}
-
-ApplicationScope::~ApplicationScope()
-{
-    delete m_created;
 }
 
 } // namespace kestrova::shell
