@@ -2,6 +2,7 @@
 // real home has (a bottle being made, without hives; a Proton app whose pfx link dangles), and
 // picking one out by name.
 #include "cli/PrefixDiscovery.h"
+#include "RunWords.h"
 #include "cli/MachinesCommand.h"
 #include "cli/OpenMachine.h"
 #include "cli/SteamFiles.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -288,4 +290,63 @@ TEST(PrefixDiscovery, ARunningWineserverIsSeenOnItsPrefix)
         EXPECT_EQ(runningOn(), std::vector<fs::path>{bottle});
     }
     EXPECT_EQ(runningOn(), std::vector<fs::path>{});
+}
+
+namespace {
+
+// The process's HOME set to a fake home, and $WINEPREFIX and $XDG_DATA_HOME unset, while it lives.
+class HomeForTheProcess {
+public:
+    explicit HomeForTheProcess(const fs::path& home)
+    {
+        for (const char* name : {"HOME", "WINEPREFIX", "XDG_DATA_HOME"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeForTheProcess()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+    HomeForTheProcess(const HomeForTheProcess&) = delete;
+    HomeForTheProcess& operator=(const HomeForTheProcess&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+} // namespace
+
+TEST(MachineWord, CommandsWorkOnTheBottleTheirMachineNameNames)
+{
+    TempFolder home;
+    const fs::path bottle = home / ".local/share/bottles/bottles/Office";
+    fs::create_directories(bottle.parent_path());
+    ASSERT_EQ(cli::testing::runWords({"sample-machine", bottle.string()}).status, 0);
+    const HomeForTheProcess fakeHome(home.path());
+
+    const auto listed = cli::testing::runWords({"--machine", "Office", "startup", "list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("SampleTray"), std::string::npos) << listed.out;
+
+    const auto machines = cli::testing::runWords({"machines"});
+    EXPECT_EQ(machines.out, bottle.string() + "\tBottles\twin64\t" +
+                                std::to_string(fs::file_size(bottle / "system.reg") + fs::file_size(bottle / "user.reg") +
+                                               fs::file_size(bottle / "userdef.reg")) +
+                                "\tidle\tOffice\n");
+
+    // A second prefix of the same name makes the name ambiguous: nothing is opened.
+    fs::create_directories(home / "Games/Office");
+    fs::copy_file(bottle / "system.reg", home / "Games/Office/system.reg");
+    const auto ambiguous = cli::testing::runWords({"--machine", "Office", "startup", "list"});
+    EXPECT_EQ(ambiguous.status, 1);
+    EXPECT_EQ(ambiguous.out, "");
+    EXPECT_NE(ambiguous.err.find("names more than one prefix"), std::string::npos) << ambiguous.err;
 }
