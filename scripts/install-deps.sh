@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libgtest-dev libbenchmark-dev fonts-liberation)
+# The install test validates the menu entry and the AppStream metadata and renders the manual page.
+packages+=(desktop-file-utils appstream man-db groff-base)
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

@@ -48,6 +48,14 @@ int runCleanCommand(system::SystemServices& services, platform::Machine& machine
                     system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
                     std::ostream& out, std::ostream& err)
 {
+    TerminalCleanerView view(out, ui, arguments.options.dryRun);
+    return runCleanCommand(services, machine, ui, clock, arguments, AppDir, view, err);
+}
+
+int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
+                    system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
+                    CleanerView& view, std::ostream& err)
+{
     const bool dryRun = arguments.options.dryRun;
     platform::Registry& registry = machine.registry();
     // Refused before the first removal, so that no run is made whose removals cannot be kept.
@@ -57,7 +65,6 @@ int runCleanCommand(system::SystemServices& services, platform::Machine& machine
     }
     bool FileIsOpen = false;
     bool NoSave = false;
-    TerminalCleanerView view(out, ui, dryRun);
     CleaningOptions options = arguments.options;
     if (!options.skipMenuEntries && !options.desktop)
         options.desktop = DesktopFolders::ofThisUser();

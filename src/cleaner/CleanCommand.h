@@ -1,6 +1,7 @@
 // `kestrova clean ...`: the command line's twin of "Find file errors in the Registry".
 #pragma once
 
+#include "cleaner/CleanerView.h"
 #include "cleaner/CleaningOptions.h"
 #include "platform/Machine.h"
 #include "platform/Result.h"
@@ -54,5 +55,11 @@ platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::stri
 int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
                     system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
                     std::ostream& out, std::ostream& err);
+
+// The same with the caller's view of the run in place of the terminal's (the command line's
+// machine-readable output).
+int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
+                    system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
+                    CleanerView& view, std::ostream& err);
 
 } // namespace kestrova::cleaner

@@ -1,5 +1,7 @@
 #include "cli/TerminalUserInterface.h"
 
+#include "cli/TerminalWording.h"
+
 #include <istream>
 #include <ostream>
 #include <string>
@@ -24,7 +26,7 @@ void TerminalUserInterface::Yield()
 void TerminalUserInterface::print(std::string_view text)
 {
     // A carriage return breaks the line in a message box; on a terminal it is a new line.
-    for (const char c : text)
+    for (const char c : terminalWording(text))
         m_out << (c == '\r' ? '\n' : c);
     m_out << '\n';
 }

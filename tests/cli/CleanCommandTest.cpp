@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +178,15 @@ TEST_F(CleanCommandMenuTest, MenuEntriesOfProgramsThatAreGoneGoToTheTrash)
     EXPECT_NE(preview.out.find("1 menu entry of programs that are gone would be moved to the trash."),
               std::string::npos) << preview.out;
     EXPECT_TRUE(fs::exists(gone));
+
+    const Outcome json = clean({"--dry-run", "--json", "--exit-code"});
+    EXPECT_EQ(json.status, 3) << json.err;
+    const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    const QJsonArray menuEntries = document["menuEntries"].toArray();
+    ASSERT_EQ(menuEntries.size(), 1) << json.out;
+    EXPECT_EQ(menuEntries[0].toObject()["file"].toString().toStdString(), gone.string());
+    EXPECT_EQ(menuEntries[0].toObject()["action"].toString().toStdString(), "would-remove");
+    EXPECT_EQ(document["summary"].toObject()["menuEntries"].toInt(), 1);
 
     const Outcome skipped = clean({"--no-menu-entries"});
     ASSERT_EQ(skipped.status, 0) << skipped.err;

@@ -58,7 +58,8 @@ TEST(CommandLine, HelpDocumentsEveryCommand)
     for (const char* command : {"main", "clean", "--dry-run", "--remove-uncertain", "--no-dll", "--no-ocx",
                                 "--no-fonts", "--slow", "snapshot start", "--scope", "snapshot finish", "--save",
                                 "snapshot cancel", "undo", "regedit /E", "regedit [/S]", "startup list",
-                                "sample-machine", "--machine", "--version"})
+                                "sample-machine", "--machine", "--version", "machines", "--json", "--exit-code",
+                                "undo --list", "snapshot list", "--machine NAME"})
         EXPECT_NE(outcome.out.find(command), std::string::npos) << command;
     EXPECT_EQ(runWords({"--version"}).out, "kestrova 3.8.02\n");
 }
