@@ -12,19 +12,24 @@ namespace kestrova::cleaner {
 namespace {
 
 // The desktop reads its menus and file types from caches; the tools that rebuild them are run
-// when they are installed, and a desktop without them reads the folders themselves.
+// when they are installed, and a desktop without them reads the folders themselves. A file-type
+// database is rebuilt only where the user has one, so that none is made where there was none.
 void refreshDesktopCaches(const DesktopFolders& folders)
 {
     const char* path = std::getenv("PATH");
-    const std::pair<const char*, std::filesystem::path> tools[] = {
-        {"update-desktop-database", folders.dataHome / "applications"},
-        {"update-mime-database", folders.dataHome / "mime"},
+    const struct {
+        const char* tool;
+        std::filesystem::path folder;
+        std::filesystem::path presentWhen; // the tool runs only when this is there
+    } caches[] = {
+        {"update-desktop-database", folders.dataHome / "applications", folders.dataHome / "applications"},
+        {"update-mime-database", folders.dataHome / "mime", folders.dataHome / "mime" / "mime.cache"},
     };
-    for (const auto& [tool, folder] : tools) {
-        const auto program = platform::findHostProgram(tool, path ? path : "");
-        if (!program)
+    for (const auto& cache : caches) {
+        const auto program = platform::findHostProgram(cache.tool, path ? path : "");
+        if (!program || !isPresent(cache.presentWhen))
             continue;
-        if (const auto child = platform::spawnHostProcess(*program, {folder.string()}, {}); child.ok()) {
+        if (const auto child = platform::spawnHostProcess(*program, {cache.folder.string()}, {}); child.ok()) {
             int status = 0;
             ::waitpid(*child, &status, 0);
         }

@@ -1,6 +1,8 @@
 #include "cleaner/MenuEntryVerdict.h"
 
+#include "platform/TextEncoding.h"
 #include "platform/machine/DriveTypes.h"
+#include "platform/machine/ShellLink.h"
 #include "platform/registry/Registry.h"
 #include "system/RegistryText.h"
 #include "system/WellKnownKeys.h"
@@ -81,28 +83,57 @@ MenuEntryVerdict MenuEntryJudge::judge(const WineMenuEntry& entry)
     return verdict.value_or(MenuEntryVerdict{});
 }
 
-std::optional<MenuEntryVerdict> MenuEntryJudge::judgeWindowsPath(const fs::path& prefixFolder, const std::string& path)
+MenuEntryJudge::Lookup MenuEntryJudge::lookUp(const fs::path& prefixFolder, const std::string& path)
 {
     const bool hasDrive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
                           (path[2] == '\\' || path[2] == '/');
     if (!hasDrive)
-        return std::nullopt;
+        return {};
     const platform::PathResolver paths(prefixFolder);
     if (!paths.driveRoot(path[0]) || !driveIsLocal(paths, prefix(prefixFolder).machine, path[0]))
-        return std::nullopt;
-    if (paths.findExisting(path))
-        return MenuEntryVerdict{};
-    return dead(path + " is missing from " + prefixFolder.string());
+        return {};
+    if (auto found = paths.findExisting(path))
+        return {Lookup::Present, std::move(*found)};
+    return {Lookup::Missing, {}};
 }
 
-std::optional<MenuEntryVerdict> MenuEntryJudge::judgeHostPath(const fs::path& prefixFolder, const fs::path& path) const
+std::optional<MenuEntryVerdict> MenuEntryJudge::judgeWindowsPath(const fs::path& prefixFolder, const std::string& path)
+{
+    auto found = lookUp(prefixFolder, path);
+    switch (found.presence) {
+    case Lookup::Unknown: return std::nullopt;
+    case Lookup::Missing: return dead(path + " is missing from " + prefixFolder.string());
+    case Lookup::Present: break;
+    }
+    return judgeShortcut(prefixFolder, path, found.hostPath);
+}
+
+std::optional<MenuEntryVerdict> MenuEntryJudge::judgeHostPath(const fs::path& prefixFolder, const fs::path& path)
 {
     if (isPresent(path))
-        return MenuEntryVerdict{};
+        return judgeShortcut(prefixFolder, path.string(), path);
     // Only a path inside the prefix can be told missing for certain.
     if (!path.is_absolute() || !isWithin(path, prefixFolder))
         return std::nullopt;
     return dead(path.string() + " is missing");
+}
+
+// Wine's Start-menu entries start the shortcut, which an uninstaller that removes the program's
+// folder may leave behind: such an entry is dead when the program the shortcut starts is gone.
+std::optional<MenuEntryVerdict> MenuEntryJudge::judgeShortcut(const fs::path& prefixFolder, const std::string& shortcut,
+                                                              const fs::path& hostPath)
+{
+    if (platform::asciiLower(hostPath.extension().string()) != ".lnk")
+        return MenuEntryVerdict{};
+    const auto target = platform::shellLinkTarget(hostPath);
+    if (!target)
+        return std::nullopt;
+    switch (lookUp(prefixFolder, *target).presence) {
+    case Lookup::Unknown: return std::nullopt;
+    case Lookup::Present: return MenuEntryVerdict{};
+    case Lookup::Missing: break;
+    }
+    return dead("the shortcut " + shortcut + " starts " + *target + ", which is missing from " + prefixFolder.string());
 }
 
 std::optional<MenuEntryVerdict> MenuEntryJudge::judgeFileType(const fs::path& prefixFolder, const std::string& progId)

@@ -38,10 +38,19 @@ private:
         bool loadFailed = false;
     };
     Prefix& prefix(const std::filesystem::path& folder);
+    // Whether a Windows path of the prefix names something, on a local drive: anything else is
+    // unknown.
+    struct Lookup {
+        enum Presence { Unknown, Present, Missing } presence = Unknown;
+        std::filesystem::path hostPath;
+    };
+    Lookup lookUp(const std::filesystem::path& prefixFolder, const std::string& path);
     std::optional<MenuEntryVerdict> judgeWindowsPath(const std::filesystem::path& prefixFolder,
                                                      const std::string& path);
     std::optional<MenuEntryVerdict> judgeHostPath(const std::filesystem::path& prefixFolder,
-                                                  const std::filesystem::path& path) const;
+                                                  const std::filesystem::path& path);
+    std::optional<MenuEntryVerdict> judgeShortcut(const std::filesystem::path& prefixFolder,
+                                                  const std::string& shortcut, const std::filesystem::path& hostPath);
     std::optional<MenuEntryVerdict> judgeFileType(const std::filesystem::path& prefixFolder,
                                                   const std::string& progId);
 

@@ -147,6 +147,25 @@ TEST_F(DeadMenuEntriesTest, EntriesThatCannotBeJudgedAreKept)
         ADD_FAILURE() << entry.desktopFile << ": " << entry.why;
 }
 
+// Wine's Start-menu entries start the shortcut: an uninstaller that removed the program's folder
+// but left the shortcut leaves an entry that starts nothing. The shortcut is the one Wine wrote
+// for a real installer.
+TEST_F(DeadMenuEntriesTest, AShortcutEntryIsDeadWhenTheProgramItStartsIsGone)
+{
+    const std::string shortcut = R"(C:\users\root\Start Menu\Gone Tool.lnk)";
+    prefix.file(shortcut, readFile(fs::path(KESTROVA_TEST_DATA) / "shell-links/gone-tool.lnk"));
+    const auto entryFile = data("applications/wine/Programs/Gone Tool.desktop");
+    write(entryFile, programEntry(prefix.folder(), R"(C:\\\\users\\\\root\\\\Start\\ Menu\\\\Gone\\ Tool.lnk)", ""));
+
+    const auto dead = findDead();
+    ASSERT_EQ(dead.size(), 1u);
+    EXPECT_EQ(dead[0].why, "the shortcut " + shortcut + R"( starts C:\Program Files\Gone Tool\gonetool.exe, which is missing from )" +
+                               prefix.folder().string());
+
+    prefix.file(R"(C:\Program Files\Gone Tool\gonetool.exe)");
+    EXPECT_TRUE(findDead().empty()) << "the program is back";
+}
+
 // Moved entries land in the user's trash with records that name where they were.
 TEST_F(DeadMenuEntriesTest, ADeadEntryGoesToTheTrashWithItsFiles)
 {
