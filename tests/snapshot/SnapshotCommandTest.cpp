@@ -89,7 +89,12 @@ TEST_F(SnapshotCommandTest, TwoRunsReportExactlyTheFilesThatChanged)
                                "\n"
                                "\n"
                                ">>>>>>>Files that have been deleted\n"
-                               "C:\\windows\\gone.txt\n";
+                               "C:\\windows\\gone.txt\n"
+                               "\n"
+                               "Registry undo file: " +
+                               std::string(AppDir) + "\\Reports\\after install.txt.undo.reg\n" +
+                               "Registry redo file: " + std::string(AppDir) +
+                               "\\Reports\\after install.txt.redo.reg\n";
     EXPECT_EQ(finished.out,
               report + "The report was saved as " + std::string(AppDir) + "\\Reports\\after install.txt\n");
     EXPECT_EQ(finished.err, "");
