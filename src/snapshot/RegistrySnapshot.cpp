@@ -31,10 +31,10 @@ std::optional<RegistryFindings> compareWithRegistryBaseline(platform::Registry* 
         return std::nullopt;
     auto baseline = BaselineReader::open(files.registryBaseline(), machineIdentity(*registry));
     if (!baseline)
-        return RegistryFindings{std::nullopt, baseline.error().describe()};
+        return RegistryFindings{std::nullopt, baseline.error().message};
     auto changes = compareRegistry(*registry, *baseline);
     if (!changes)
-        return RegistryFindings{std::nullopt, changes.error().describe()};
+        return RegistryFindings{std::nullopt, changes.error().message};
     return RegistryFindings{std::move(*changes), {}};
 }
 
