@@ -73,6 +73,26 @@ std::string valueRemovalLine(std::string_view name)
     return start + "=-" + std::string(kLineEnd);
 }
 
+// The keys among `keys` that hold a link among them (a link's parent, its parent's parent, ...).
+std::unordered_set<std::string> linkHolders(const std::vector<RegistryKeyChange>& keys)
+{
+    std::unordered_set<std::string> paths;
+    for (const RegistryKeyChange& key : keys)
+        paths.insert(key.path);
+    std::unordered_set<std::string> holders;
+    for (const RegistryKeyChange& key : keys) {
+        if (!key.isLink)
+            continue;
+        std::string path = key.path;
+        for (std::size_t cut = path.rfind('\\'); cut != std::string::npos; cut = path.rfind('\\')) {
+            path.resize(cut);
+            if (!paths.contains(path) || !holders.insert(path).second)
+                break;
+        }
+    }
+    return holders;
+}
+
 // One direction's view of the changes: what it removes, creates and leaves as it finds it.
 struct DirectionView {
     const std::vector<RegistryKeyChange>& keysToRemove;
@@ -96,13 +116,21 @@ Result<std::string> changeFileText(const RegistryChanges& changes, ChangeDirecti
     out += kLineEnd;
     out += kLineEnd;
 
+    // A key removed whole takes its subkeys with it; Wine's regedit follows a link on the way and
+    // empties the link's target. A key that holds a link is therefore not removed: its values
+    // are, and so are its subkeys that hold none.
+    const std::unordered_set<std::string> holders = linkHolders(view.keysToRemove);
     std::unordered_set<std::string> removed;
     const std::string* top = nullptr;
     for (const RegistryKeyChange& key : view.keysToRemove) {
-        removed.insert(key.path);
-        if (key.isLink || (top && isInside(key.path, *top)))
+        if (top && isInside(key.path, *top)) {
+            removed.insert(key.path);
+            continue;
+        }
+        if (key.isLink || holders.contains(key.path))
             continue;
         top = &key.path;
+        removed.insert(key.path);
         if (Status written = SectionList::appendKeyLine(out, "[-" + key.path + "]", key.path); !written)
             return written.error();
         out += kLineEnd;
@@ -127,12 +155,20 @@ Result<std::string> changeFileText(const RegistryChanges& changes, ChangeDirecti
     return out;
 }
 
+std::string changeFileBytes(std::string_view text)
+{
+    const std::vector<std::uint8_t> units = platform::bytesFromUtf16(platform::toUtf16(text));
+    std::string bytes("\xff\xfe");
+    bytes.append(units.begin(), units.end());
+    return bytes;
+}
+
 Status writeChangeFile(const RegistryChanges& changes, ChangeDirection direction, const std::filesystem::path& file)
 {
     const auto text = changeFileText(changes, direction);
     if (!text)
         return text.error();
-    return platform::writeFileAtomically(file, *text);
+    return platform::writeFileAtomically(file, changeFileBytes(*text));
 }
 
 } // namespace kestrova::snapshot

@@ -6,7 +6,9 @@
 //
 // A file first removes the keys it must remove (a subtree once, by its top key), then creates
 // the keys it must create with their values, then sets and removes values of keys that stay.
-// Link keys are left alone: the editor's format can neither make nor safely remove a link.
+// Link keys are left alone: the editor's format can neither make nor safely remove a link (Wine's
+// regedit, removing a key, follows a link inside it and empties the link's target). So a key to
+// remove that holds a link stays, emptied of its values and of the subkeys that hold no link.
 #pragma once
 
 #include "platform/Result.h"
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kestrova::snapshot {
 
@@ -25,7 +28,11 @@ enum class ChangeDirection {
 // A key name with a line break cannot be written on a line of the file: an error that names it.
 platform::Result<std::string> changeFileText(const RegistryChanges& changes, ChangeDirection direction);
 
-// Writes the file atomically; on failure no file is written.
+// The file's bytes: UTF-16LE after a byte-order mark, the encoding in which every reader of the
+// format, Wine's own regedit included, takes names and strings beyond ASCII as they are.
+std::string changeFileBytes(std::string_view text);
+
+// Writes the file (changeFileBytes) atomically; on failure no file is written.
 platform::Status writeChangeFile(const RegistryChanges& changes, ChangeDirection direction,
                                  const std::filesystem::path& file);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <tuple>
@@ -204,18 +205,22 @@ TEST_F(RegistryComparisonTest, TheUndoFileGivesBackTheBaselineAndTheRedoFileTheI
     const auto undo = changeFileText(*changes, ChangeDirection::Undo);
     ASSERT_TRUE(undo) << undo.error().describe();
     importText(*undo);
-    EXPECT_EQ(registryDump(*m_registry), before);
+    // The link is left alone, and so are the keys that hold it, emptied of their values.
+    std::vector<std::string> undone = registryDump(*m_registry);
+    const std::vector<std::string> linkAndHolders{
+        std::to_string(HKEY_LOCAL_MACHINE) + "\\\\Software\\Vendor \xc3\x84",
+        std::to_string(HKEY_LOCAL_MACHINE) + "\\\\" + std::string(kApp),
+        std::to_string(HKEY_LOCAL_MACHINE) + "\\\\" + std::string(kApp) + "\\Link (link)"};
+    for (const std::string& kept : linkAndHolders) {
+        EXPECT_EQ(std::count(undone.begin(), undone.end(), kept), 1) << kept;
+        std::erase(undone, kept);
+    }
+    EXPECT_EQ(undone, before);
 
-    // The link is left alone: the redo file brings everything else back.
     const auto redo = changeFileText(*changes, ChangeDirection::Redo);
     ASSERT_TRUE(redo) << redo.error().describe();
     importText(*redo);
-    std::vector<std::string> withoutLink = after;
-    std::erase_if(withoutLink, [](const std::string& line) {
-        return line.ends_with("\\Link (link)") && line.find("Vendor") != std::string::npos;
-    });
-    EXPECT_EQ(registryDump(*m_registry), withoutLink);
-    EXPECT_EQ(withoutLink.size() + 1, after.size()) << "the install's link is in the dump it is left out of";
+    EXPECT_EQ(registryDump(*m_registry), after);
 }
 
 TEST_F(RegistryComparisonTest, WhatWineRewritesBetweenTwoRunsIsNoChange)
@@ -307,6 +312,86 @@ TEST_F(RegistryComparisonTest, ABaselineThatCannotBeUsedIsRefusedWithItsReason)
         ASSERT_FALSE(changes);
         EXPECT_NE(changes.error().describe().find(spoiled.reason), std::string::npos) << changes.error().describe();
     }
+}
+
+// Where wine is installed: the undo and redo files are imported by Wine's own regedit on a real
+// prefix (a copy of $KESTROVA_WINE_PREFIX, else one that wineboot makes), and the registry it
+// leaves is compared with the baseline and with the install.
+class WineRegedit {
+  public:
+    static bool installed() { return std::system("command -v wine >/dev/null 2>&1 && command -v wineserver >/dev/null 2>&1") == 0; }
+
+    explicit WineRegedit(const std::filesystem::path& prefix) : m_prefix(prefix) {}
+
+    bool make()
+    {
+        if (const char* fresh = std::getenv("KESTROVA_WINE_PREFIX"))
+            return run("cp -a '" + std::string(fresh) + "/.' '" + m_prefix.string() + "'") &&
+                   wine("wine cmd /c exit");
+        // A first start after wineboot tidies a few keys of its own: done before the baseline.
+        return wine("wineboot -i") && wine("wine cmd /c exit");
+    }
+    bool import(const std::string& windowsFile) { return wine("wine regedit /S '" + windowsFile + "'"); }
+    ~WineRegedit() { wine("wineserver -k"); }
+
+  private:
+    static bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+    bool wine(const std::string& command)
+    {
+        return run("WINEPREFIX='" + m_prefix.string() + "' WINEDEBUG=-all " + command +
+                   " >/dev/null 2>&1 && WINEPREFIX='" + m_prefix.string() + "' wineserver -w");
+    }
+
+    std::filesystem::path m_prefix;
+};
+
+TEST_F(RegistryComparisonTest, WinesRegeditImportsTheUndoAndRedoFiles)
+{
+    if (!WineRegedit::installed())
+        GTEST_SKIP() << "wine is not installed: the import by Wine's regedit is not checked";
+    TempFolder wineFolder;
+    const std::filesystem::path prefix = wineFolder / "prefix";
+    std::filesystem::create_directory(prefix);
+    WineRegedit wine(prefix);
+    ASSERT_TRUE(wine.make()) << "cannot make a Wine prefix";
+
+    m_registry = loadRegistry(prefix);
+    ASSERT_TRUE(recordRegistryBaseline(*m_registry, baselineFile()));
+    scriptedInstall();
+    ASSERT_TRUE(m_registry->save());
+    const auto changes = compareWithBaseline();
+    ASSERT_TRUE(changes) << changes.error().describe();
+    ASSERT_TRUE(writeChangeFile(*changes, ChangeDirection::Undo, prefix / "drive_c" / "undo.reg"));
+    ASSERT_TRUE(writeChangeFile(*changes, ChangeDirection::Redo, prefix / "drive_c" / "redo.reg"));
+    const std::filesystem::path installed = m_prefix / "Installed.dat";
+    ASSERT_TRUE(recordRegistryBaseline(*m_registry, installed));
+
+    ASSERT_TRUE(wine.import("C:\\undo.reg"));
+    m_registry = loadRegistry(prefix);
+    const auto undone = compareWithBaseline();
+    ASSERT_TRUE(undone) << undone.error().describe();
+    // Left alone: the link and the keys that hold it. Everything else is as at the baseline,
+    // the link's target too.
+    const std::vector<RegistryKeyChange> linkAndHolders{
+        {"HKEY_LOCAL_MACHINE\\Software\\Vendor \xc3\x84", false}, {kAppPath, false}, {kAppPath + "\\Link", true}};
+    EXPECT_EQ(undone->keysAdded, linkAndHolders);
+    EXPECT_EQ(undone->count(), linkAndHolders.size())
+        << undone->keysDeleted.size() << " keys deleted, " << undone->valuesAdded.size() << " values added, "
+        << undone->valuesDeleted.size() << " deleted, " << undone->valuesChanged.size() << " changed";
+
+    ASSERT_TRUE(wine.import("C:\\redo.reg"));
+    m_registry = loadRegistry(prefix);
+    auto reader = BaselineReader::open(installed, machineIdentity(*m_registry));
+    ASSERT_TRUE(reader);
+    const auto redone = compareRegistry(*m_registry, *reader);
+    ASSERT_TRUE(redone) << redone.error().describe();
+    // Everything is back but a string value of odd length: Wine's regedit makes string data of
+    // whole characters, with a terminator (our importer restores it byte for byte).
+    ASSERT_EQ(redone->count(), 1u) << redone->keysAdded.size() << " keys added, " << redone->keysDeleted.size()
+                                   << " deleted, " << redone->valuesAdded.size() << " values added, "
+                                   << redone->valuesDeleted.size() << " deleted";
+    ASSERT_EQ(redone->valuesChanged.size(), 1u);
+    EXPECT_EQ(redone->valuesChanged[0].name, "Odd string");
 }
 
 } // namespace

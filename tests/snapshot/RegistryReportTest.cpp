@@ -104,11 +104,22 @@ TEST(RegistryChangeFilesTest, UndoRemovesWhatCameRestoresWhatWentAndLeavesLinksA
 {
     const auto undo = changeFileText(sampleChanges(), ChangeDirection::Undo);
     ASSERT_TRUE(undo);
+    // App holds the link: it stays, emptied; its subkey without a link goes whole.
     EXPECT_EQ(*undo, "Windows Registry Editor Version 5.00\r\n\r\n"
-                     "[-HKEY_LOCAL_MACHINE\\Software\\App]\r\n\r\n"
+                     "[-HKEY_LOCAL_MACHINE\\Software\\App\\Sub]\r\n\r\n"
                      "[HKEY_CURRENT_USER\\Old]\r\n\r\n"
                      "[HKEY_CURRENT_USER\\Old\\Deeper]\r\n@=hex:ab\r\n\r\n"
-                     "[HKEY_CURRENT_USER\\Kept]\r\n@=\"default\"\r\n\"Size\"=dword:00000001\r\n\"Say \\\"hi\\\"\"=-\r\n\r\n");
+                     "[HKEY_CURRENT_USER\\Kept]\r\n@=\"default\"\r\n\"Size\"=dword:00000001\r\n\"Say \\\"hi\\\"\"=-\r\n\r\n"
+                     "[HKEY_LOCAL_MACHINE\\Software\\App]\r\n\"Path\"=-\r\n\r\n");
+
+    // Without the link the key goes whole, its values with it.
+    RegistryChanges withoutLink = sampleChanges();
+    withoutLink.keysAdded.pop_back();
+    const auto whole = changeFileText(withoutLink, ChangeDirection::Undo);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->substr(0, whole->find("[HKEY_CURRENT_USER\\Old]")),
+              "Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_LOCAL_MACHINE\\Software\\App]\r\n\r\n");
+    EXPECT_EQ(whole->find("\"Path\""), std::string::npos);
 }
 
 TEST(RegistryChangeFilesTest, RedoRemovesWhatWentAndWritesWhatCame)
@@ -131,6 +142,15 @@ TEST(RegistryChangeFilesTest, AKeyNameWithALineBreakIsRefused)
         ASSERT_FALSE(text);
         EXPECT_NE(text.error().describe().find("line break"), std::string::npos);
     }
+}
+
+TEST(RegistryChangeFilesTest, TheFileIsUtf16WithAByteOrderMark)
+{
+    const std::string bytes = changeFileBytes("[HKEY_CURRENT_USER\\\xc3\x84]\r\n");
+    const std::string expected("\xff\xfe[\0H\0", 6);
+    EXPECT_EQ(bytes.substr(0, 6), expected);
+    EXPECT_EQ(bytes.size(), 2 + 2 * std::string_view("[HKEY_CURRENT_USER\\X]\r\n").size());
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\xc4\0]\0\r\0\n\0", 8));
 }
 
 } // namespace
