@@ -3,7 +3,9 @@
 #include "platform/machine/AtomicFile.h"
 #include "snapshot/RegistryTree.h"
 
+#include <limits>
 #include <sqlite3.h>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,16 +17,71 @@ using platform::Status;
 
 namespace {
 
+// The rows are packed into blobs of about kChunkBytes each, so that the database engine handles
+// a few hundred rows for a registry of a million keys and values, not a million: it would cost
+// several loads of the hives otherwise. In a chunk each row is a tag (a key, a link or a value)
+// followed by variable-length numbers and byte strings:
+//   key, link:  tag  depth  name-length name
+//   value:      tag  name-length name  type  data-length data
 constexpr const char* kSchema = "CREATE TABLE Baseline (Machine TEXT NOT NULL);"
-                                "CREATE TABLE Entries (Depth INTEGER, Name BLOB NOT NULL, Type INTEGER NOT NULL,"
-                                " Data BLOB)";
+                                "CREATE TABLE Entries (Chunk INTEGER PRIMARY KEY, Bytes BLOB NOT NULL)";
+constexpr std::size_t kChunkBytes = 1 << 20;
+enum Tag : char { KeyTag = 'k', LinkTag = 'l', ValueTag = 'v' };
 
-int bindBlob(sqlite3_stmt* statement, int parameter, const void* bytes, std::size_t size)
+void appendNumber(std::string& out, std::uint64_t number)
 {
-    // An empty blob is still a blob, not NULL: the data of an empty value is kept as such.
-    static const char kNothing = 0;
-    return sqlite3_bind_blob64(statement, parameter, size ? bytes : &kNothing, size, SQLITE_STATIC);
+    while (number >= 0x80) {
+        out += static_cast<char>((number & 0x7F) | 0x80);
+        number >>= 7;
+    }
+    out += static_cast<char>(number);
 }
+
+void appendBytes(std::string& out, const void* bytes, std::size_t size)
+{
+    appendNumber(out, size);
+    out.append(static_cast<const char*>(bytes), size);
+}
+
+// Reads what appendNumber and appendBytes wrote; false when the chunk ends first.
+class ChunkReader {
+  public:
+    explicit ChunkReader(std::string_view bytes) : m_bytes(bytes) {}
+    bool atEnd() const { return m_position == m_bytes.size(); }
+    bool tag(char& tag)
+    {
+        if (atEnd())
+            return false;
+        tag = m_bytes[m_position++];
+        return true;
+    }
+    bool number(std::uint64_t& number)
+    {
+        number = 0;
+        for (int shift = 0; shift < 64 && m_position < m_bytes.size(); shift += 7) {
+            const auto byte = static_cast<unsigned char>(m_bytes[m_position++]);
+            number |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if (byte < 0x80)
+                return true;
+        }
+        return false;
+    }
+    bool bytes(std::string_view& bytes)
+    {
+        std::uint64_t size = 0;
+        if (!number(size) || size > m_bytes.size() - m_position)
+            return false;
+        bytes = m_bytes.substr(m_position, size);
+        m_position += size;
+        return true;
+    }
+    std::size_t position() const { return m_position; }
+    void seek(std::size_t position) { m_position = position; }
+
+  private:
+    std::string_view m_bytes;
+    std::size_t m_position = 0;
+};
 
 // Writes the rows of one baseline into a fresh database.
 class BaselineWriter {
@@ -39,7 +96,7 @@ class BaselineWriter {
         if (sqlite3_exec(m_db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr) !=
                 SQLITE_OK ||
             sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(m_db, "INSERT INTO Entries (Depth, Name, Type, Data) VALUES (?, ?, ?, ?)", -1,
+            sqlite3_prepare_v2(m_db, "INSERT INTO Entries (Bytes) VALUES (?)", -1,
                                &m_insert, nullptr) != SQLITE_OK)
             return failure();
         sqlite3_stmt* identity = nullptr;
@@ -55,38 +112,46 @@ class BaselineWriter {
 
     Status key(int depth, const std::string& name, bool isLink)
     {
-        sqlite3_bind_int(m_insert, 1, depth);
-        bindBlob(m_insert, 2, name.data(), name.size());
-        sqlite3_bind_int(m_insert, 3, isLink ? 1 : 0);
-        sqlite3_bind_null(m_insert, 4);
-        return step();
+        m_chunk += isLink ? LinkTag : KeyTag;
+        appendNumber(m_chunk, static_cast<std::uint64_t>(depth));
+        appendBytes(m_chunk, name.data(), name.size());
+        return flushWhenFull();
     }
 
     Status value(const NamedValue& value)
     {
-        sqlite3_bind_null(m_insert, 1);
-        bindBlob(m_insert, 2, value.name.data(), value.name.size());
-        sqlite3_bind_int64(m_insert, 3, value.value.type);
-        bindBlob(m_insert, 4, value.value.data.data(), value.value.data.size());
-        return step();
+        m_chunk += ValueTag;
+        appendBytes(m_chunk, value.name.data(), value.name.size());
+        appendNumber(m_chunk, value.value.type);
+        appendBytes(m_chunk, value.value.data.data(), value.value.data.size());
+        return flushWhenFull();
     }
 
     Status commit()
     {
+        if (Status flushed = flush(); !flushed)
+            return flushed;
         return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? Status() : failure();
     }
 
   private:
-    Status step()
+    Status flushWhenFull() { return m_chunk.size() < kChunkBytes ? Status() : flush(); }
+
+    Status flush()
     {
+        if (m_chunk.empty())
+            return {};
+        sqlite3_bind_blob64(m_insert, 1, m_chunk.data(), m_chunk.size(), SQLITE_STATIC);
         const int stepped = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
+        m_chunk.clear();
         return stepped == SQLITE_DONE ? Status() : failure();
     }
     Status failure() const { return Error{std::string("cannot write the registry baseline: ") + sqlite3_errmsg(m_db)}; }
 
     sqlite3* m_db;
     sqlite3_stmt* m_insert = nullptr;
+    std::string m_chunk;
 };
 
 Status recordKey(BaselineWriter& writer, const TreeKey& key, int depth, const std::string& name)
@@ -157,7 +222,9 @@ BaselineReader::BaselineReader(sqlite3* db, std::filesystem::path path) : m_db(d
 
 BaselineReader::BaselineReader(BaselineReader&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_rows(std::exchange(other.m_rows, nullptr)),
-      m_path(std::move(other.m_path)), m_row(std::move(other.m_row)), m_atEnd(std::exchange(other.m_atEnd, true)),
+      m_path(std::move(other.m_path)), m_chunk(std::move(other.m_chunk)),
+      m_position(std::exchange(other.m_position, 0)), m_row(std::move(other.m_row)),
+      m_atEnd(std::exchange(other.m_atEnd, true)),
       m_status(std::move(other.m_status))
 {
 }
@@ -190,7 +257,7 @@ Result<BaselineReader> BaselineReader::open(const std::filesystem::path& path, c
         return damaged();
     if (recordedOn != machine)
         return Error{"the registry baseline was taken on another machine", path.string()};
-    if (sqlite3_prepare_v2(db, "SELECT Depth, Name, Type, Data FROM Entries ORDER BY rowid", -1, &reader.m_rows,
+    if (sqlite3_prepare_v2(db, "SELECT Bytes FROM Entries ORDER BY Chunk", -1, &reader.m_rows,
                            nullptr) != SQLITE_OK)
         return damaged();
     reader.m_atEnd = false;
@@ -204,26 +271,55 @@ void BaselineReader::advance()
 {
     if (m_atEnd)
         return;
-    const int stepped = sqlite3_step(m_rows);
-    if (stepped != SQLITE_ROW) {
-        m_atEnd = true;
-        if (stepped != SQLITE_DONE)
-            m_status = Error{std::string("the registry baseline is damaged: ") + sqlite3_errmsg(m_db), m_path.string()};
+    if (m_position == m_chunk.size() && !nextChunk())
         return;
-    }
-    m_row.isKey = sqlite3_column_type(m_rows, 0) != SQLITE_NULL;
-    m_row.name = columnBytes(m_rows, 1);
-    if (m_row.isKey) {
-        m_row.depth = sqlite3_column_int(m_rows, 0);
-        m_row.isLink = sqlite3_column_int(m_rows, 2) != 0;
+    ChunkReader reader(m_chunk);
+    reader.seek(m_position);
+    char tag = 0;
+    std::string_view name;
+    std::uint64_t number = 0;
+    bool read = reader.tag(tag);
+    if (read && (tag == KeyTag || tag == LinkTag)) {
+        read = reader.number(number) && number <= std::numeric_limits<int>::max() && reader.bytes(name);
+        m_row.isKey = true;
+        m_row.isLink = tag == LinkTag;
+        m_row.depth = static_cast<int>(number);
         m_row.value = {};
+    } else if (read && tag == ValueTag) {
+        std::string_view data;
+        read = reader.bytes(name) && reader.number(number) && number <= 0xFFFFFFFF && reader.bytes(data);
+        m_row.isKey = false;
+        m_row.value.type = static_cast<std::uint32_t>(number);
+        m_row.value.data.assign(data.begin(), data.end());
+    } else {
+        read = false;
+    }
+    if (!read) {
+        m_atEnd = true;
+        m_status = Error{"the registry baseline is damaged: a row cannot be read", m_path.string()};
         return;
     }
-    m_row.value.type = static_cast<std::uint32_t>(sqlite3_column_int64(m_rows, 2));
-    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_rows, 3));
-    m_row.value.data.clear();
-    if (data)
-        m_row.value.data.assign(data, data + sqlite3_column_bytes(m_rows, 3));
+    m_row.name.assign(name);
+    m_position = reader.position();
+}
+
+// Reads the next chunk; false at the end of the rows (or on a failure, kept in m_status).
+bool BaselineReader::nextChunk()
+{
+    for (;;) {
+        const int stepped = sqlite3_step(m_rows);
+        if (stepped != SQLITE_ROW) {
+            m_atEnd = true;
+            if (stepped != SQLITE_DONE)
+                m_status =
+                    Error{std::string("the registry baseline is damaged: ") + sqlite3_errmsg(m_db), m_path.string()};
+            return false;
+        }
+        m_chunk = columnBytes(m_rows, 0);
+        m_position = 0;
+        if (!m_chunk.empty())
+            return true;
+    }
 }
 
 } // namespace kestrova::snapshot

@@ -2,7 +2,7 @@
 // stood at the snapshot's start, kept in an SQLite database beside the file log so that it
 // outlives the program's run.
 //
-// Rows are written in the order of the walk, depth first, each key followed by its values and
+// Rows are written in the order of the walk (packed into large blobs, see RegistryBaseline.cpp), depth first, each key followed by its values and
 // then its subkeys, so that the comparison reads them back in one pass, side by side with the
 // registry's own order, and never holds more than one key's rows. A key row has its depth
 // (0 for a root) and its name (a root's full path for a root); a value row has no depth. Values
@@ -48,6 +48,8 @@ class BaselineReader {
 
     // The row at the reading position; null past the last row or after a failure.
     const BaselineRow* row() const { return m_atEnd ? nullptr : &m_row; }
+    // The row at the reading position, to be moved from before advance().
+    BaselineRow* takeRow() { return m_atEnd ? nullptr : &m_row; }
     // Moves to the next row.
     void advance();
     // A failure met while reading (a damaged file), else success.
@@ -55,10 +57,13 @@ class BaselineReader {
 
   private:
     BaselineReader(sqlite3* db, std::filesystem::path path);
+    bool nextChunk();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_rows = nullptr;
     std::filesystem::path m_path;
+    std::string m_chunk; // the rows being read, packed
+    std::size_t m_position = 0;
     BaselineRow m_row;
     bool m_atEnd = true;
     platform::Status m_status;

@@ -70,8 +70,8 @@ class Comparison {
     std::vector<NamedValue> baselineValues()
     {
         std::vector<NamedValue> values;
-        for (const BaselineRow* row = m_baseline.row(); row && !row->isKey; row = m_baseline.row()) {
-            values.push_back({row->name, row->value});
+        for (BaselineRow* row = m_baseline.takeRow(); row && !row->isKey; row = m_baseline.takeRow()) {
+            values.push_back({std::move(row->name), std::move(row->value)});
             m_baseline.advance();
         }
         return values;

@@ -109,7 +109,7 @@ Status TreeKey::values(std::vector<NamedValue>& values) const
             return {};
         if (status != platform::ERROR_SUCCESS)
             return Error{"cannot read the values of " + m_path + " (error " + std::to_string(status) + ")"};
-        values.push_back(next);
+        values.push_back(std::move(next));
     }
 }
 
