@@ -36,8 +36,8 @@ Commands:
   (none), main                  open the windows ("main": started by the launcher)
   clean [--dry-run] [--remove-uncertain] [--no-dll] [--no-ocx] [--no-fonts] [--slow]
                                 clean the registry; --dry-run only says what it would remove
-  snapshot start [--scope windows|drive|all]
-                                record every file of the scope (the baseline)
+  snapshot start [--scope windows|drive|all] [--no-registry]
+                                record every file of the scope and the registry (the baseline)
   snapshot finish [--save NAME] compare with the baseline and print the change report
   snapshot cancel               give up the baseline
   undo [FILE]                   import the undo file (or FILE) back into the registry
