@@ -154,7 +154,7 @@ class BaselineWriter {
     std::string m_chunk;
 };
 
-Status recordKey(BaselineWriter& writer, const TreeKey& key, int depth, const std::string& name)
+Status recordKey(BaselineWriter& writer, TreeKey& key, int depth, const std::string& name)
 {
     if (Status written = writer.key(depth, name, key.isLink()); !written)
         return written;

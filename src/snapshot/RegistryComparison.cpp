@@ -78,7 +78,7 @@ class Comparison {
     }
 
     // The reading position is past the key's own row.
-    Status compareKey(const TreeKey& key, int depth)
+    Status compareKey(TreeKey& key, int depth)
     {
         std::vector<NamedValue> now;
         if (Status read = key.values(now); !read)
@@ -143,7 +143,7 @@ class Comparison {
         }
     }
 
-    Status addSubtree(const TreeKey& key)
+    Status addSubtree(TreeKey& key)
     {
         m_changes.keysAdded.push_back({key.path(), key.isLink()});
         std::vector<NamedValue> values;

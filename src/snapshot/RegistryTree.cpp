@@ -29,12 +29,10 @@ bool isOwnSettingsKey(std::string_view path)
     return path.size() == kOwnSettingsKey.size() && platform::equalsIgnoringAsciiCase(path, kOwnSettingsKey);
 }
 
-// A key opened itself is a link when it carries the link's target value.
-bool holdsLinkTarget(Registry& registry, RegHandle handle)
+// A key opened itself is a link when it carries the link's target value, and nothing else.
+bool holdLinkTarget(const std::vector<NamedValue>& values)
 {
-    platform::RegValueData value;
-    return registry.queryValue(handle, kLinkValueName, value) == platform::ERROR_SUCCESS &&
-           value.type == platform::REG_LINK;
+    return values.size() == 1 && values[0].value.type == platform::REG_LINK && values[0].name == kLinkValueName;
 }
 
 } // namespace
@@ -45,13 +43,17 @@ std::span<const RegistryRoot> registryRoots()
 }
 
 TreeKey::TreeKey(Registry& registry, RegHandle handle, std::string path)
-    : m_registry(&registry), m_handle(handle), m_path(std::move(path)), m_isLink(holdsLinkTarget(registry, handle))
+    : m_registry(&registry), m_handle(handle), m_path(std::move(path))
 {
+    m_valuesRead = readValues();
+    m_isLink = holdLinkTarget(m_values);
+    if (m_isLink)
+        m_values.clear();
 }
 
 TreeKey::TreeKey(TreeKey&& other) noexcept
     : m_registry(other.m_registry), m_handle(std::exchange(other.m_handle, 0)), m_path(std::move(other.m_path)),
-      m_isLink(other.m_isLink)
+      m_values(std::move(other.m_values)), m_valuesRead(std::move(other.m_valuesRead)), m_isLink(other.m_isLink)
 {
 }
 
@@ -97,11 +99,8 @@ Status TreeKey::subkeyNames(std::vector<std::string>& names) const
     }
 }
 
-Status TreeKey::values(std::vector<NamedValue>& values) const
+Status TreeKey::readValues()
 {
-    values.clear();
-    if (m_isLink)
-        return {};
     NamedValue next;
     for (std::uint32_t index = 0;; ++index) {
         const platform::WinStatus status = m_registry->enumValue(m_handle, index, next.name, next.value);
@@ -109,8 +108,15 @@ Status TreeKey::values(std::vector<NamedValue>& values) const
             return {};
         if (status != platform::ERROR_SUCCESS)
             return Error{"cannot read the values of " + m_path + " (error " + std::to_string(status) + ")"};
-        values.push_back(std::move(next));
+        m_values.push_back(std::move(next));
     }
+}
+
+Status TreeKey::values(std::vector<NamedValue>& values)
+{
+    values = std::move(m_values);
+    m_values.clear();
+    return m_valuesRead;
 }
 
 std::string machineIdentity(Registry& registry)

@@ -48,14 +48,18 @@ class TreeKey {
     bool isLink() const { return m_isLink; }
     // In the registry's order; a link has none.
     platform::Status subkeyNames(std::vector<std::string>& names) const;
-    platform::Status values(std::vector<NamedValue>& values) const;
+    // Read once, when the key was opened (which tells a link by them); to be moved from.
+    platform::Status values(std::vector<NamedValue>& values);
 
   private:
     TreeKey(platform::Registry& registry, platform::RegHandle handle, std::string path);
+    platform::Status readValues();
 
     platform::Registry* m_registry;
     platform::RegHandle m_handle;
     std::string m_path;
+    std::vector<NamedValue> m_values;
+    platform::Status m_valuesRead;
     bool m_isLink = false;
 };
 
