@@ -84,9 +84,9 @@ void generate(const HiveFiles& files, unsigned long long keys)
         system.key(clsid + "\\\\InprocServer32", "@=\"C:\\\\windows\\\\system32\\\\comp" + std::to_string(n % 977) +
                                                      ".dll\"\n\"ThreadingModel\"=\"Both\"\n");
         system.key(clsid + "\\\\ProgID", "@=\"Comp.Object." + std::to_string(n) + "\"\n");
-        system.key("Software\\\\Classes\\\\Interface\\\\" + guid(n, 0x3300),
-                   "@=\"IInterface" + std::to_string(n) + "\"\n\"NumMethods\"=dword:0000000" +
-                       std::to_string(n % 10) + "\n");
+        system.key("Software\\\\Classes\\\\Interface\\\\" + guid(n, 0x3300), "@=\"IInterface" + std::to_string(n) +
+                                                                                 "\"\n\"NumMethods\"=dword:0000000" +
+                                                                                 std::to_string(n % 10) + "\n");
         char device[32];
         std::snprintf(device, sizeof device, "%08llu", n);
         system.key("System\\\\CurrentControlSet\\\\Enum\\\\ROOT\\\\DEVICE\\\\" + std::string(device),
@@ -114,8 +114,8 @@ void install(Registry& registry)
         const std::uint8_t data[] = {1, 2, 3, 4};
         registry.setValue(key, "Data", REG_BINARY, data);
         registry.closeKey(key);
-        if (registry.openKey(HKEY_CURRENT_USER, "Software\\Vendor" + std::to_string(n % 100) + "\\Settings" +
-                                                    std::to_string(n),
+        if (registry.openKey(HKEY_CURRENT_USER,
+                             "Software\\Vendor" + std::to_string(n % 100) + "\\Settings" + std::to_string(n),
                              KEY_SIX_RIGHTS, key) != ERROR_SUCCESS)
             std::abort();
         const std::uint8_t count[] = {2, 0, 0, 0};
@@ -137,7 +137,8 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-Timing timed(const std::function<void()>& work, const std::function<void()>& between = [] {})
+Timing timed(
+    const std::function<void()>& work, const std::function<void()>& between = [] {})
 {
     Timing best;
     for (int run = 0; run < kRuns; ++run) {

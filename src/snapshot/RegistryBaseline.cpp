@@ -96,16 +96,14 @@ class BaselineWriter {
         if (sqlite3_exec(m_db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr) !=
                 SQLITE_OK ||
             sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(m_db, "INSERT INTO Entries (Bytes) VALUES (?)", -1,
-                               &m_insert, nullptr) != SQLITE_OK)
+            sqlite3_prepare_v2(m_db, "INSERT INTO Entries (Bytes) VALUES (?)", -1, &m_insert, nullptr) != SQLITE_OK)
             return failure();
         sqlite3_stmt* identity = nullptr;
-        const bool stored =
-            sqlite3_prepare_v2(m_db, "INSERT INTO Baseline (Machine) VALUES (?)", -1, &identity, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_bind_text(identity, 1, machine.data(), static_cast<int>(machine.size()), SQLITE_STATIC) ==
-                SQLITE_OK &&
-            sqlite3_step(identity) == SQLITE_DONE;
+        const bool stored = sqlite3_prepare_v2(m_db, "INSERT INTO Baseline (Machine) VALUES (?)", -1, &identity,
+                                               nullptr) == SQLITE_OK &&
+                            sqlite3_bind_text(identity, 1, machine.data(), static_cast<int>(machine.size()),
+                                              SQLITE_STATIC) == SQLITE_OK &&
+                            sqlite3_step(identity) == SQLITE_DONE;
         sqlite3_finalize(identity);
         return stored ? Status() : failure();
     }
@@ -194,7 +192,8 @@ Status recordInto(sqlite3* db, platform::Registry& registry)
 std::string columnBytes(sqlite3_stmt* statement, int column)
 {
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                 : std::string();
 }
 
 } // namespace
@@ -224,8 +223,7 @@ BaselineReader::BaselineReader(BaselineReader&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_rows(std::exchange(other.m_rows, nullptr)),
       m_path(std::move(other.m_path)), m_chunk(std::move(other.m_chunk)),
       m_position(std::exchange(other.m_position, 0)), m_row(std::move(other.m_row)),
-      m_atEnd(std::exchange(other.m_atEnd, true)),
-      m_status(std::move(other.m_status))
+      m_atEnd(std::exchange(other.m_atEnd, true)), m_status(std::move(other.m_status))
 {
 }
 
@@ -257,8 +255,7 @@ Result<BaselineReader> BaselineReader::open(const std::filesystem::path& path, c
         return damaged();
     if (recordedOn != machine)
         return Error{"the registry baseline was taken on another machine", path.string()};
-    if (sqlite3_prepare_v2(db, "SELECT Bytes FROM Entries ORDER BY Chunk", -1, &reader.m_rows,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT Bytes FROM Entries ORDER BY Chunk", -1, &reader.m_rows, nullptr) != SQLITE_OK)
         return damaged();
     reader.m_atEnd = false;
     reader.advance();

@@ -2,11 +2,11 @@
 // stood at the snapshot's start, kept in an SQLite database beside the file log so that it
 // outlives the program's run.
 //
-// Rows are written in the order of the walk (packed into large blobs, see RegistryBaseline.cpp), depth first, each key followed by its values and
-// then its subkeys, so that the comparison reads them back in one pass, side by side with the
-// registry's own order, and never holds more than one key's rows. A key row has its depth
-// (0 for a root) and its name (a root's full path for a root); a value row has no depth. Values
-// are kept whole (type and bytes): the undo file writes back exactly what was there.
+// Rows are written in the order of the walk (packed into large blobs, see RegistryBaseline.cpp), depth first, each key
+// followed by its values and then its subkeys, so that the comparison reads them back in one pass, side by side with
+// the registry's own order, and never holds more than one key's rows. A key row has its depth (0 for a root) and its
+// name (a root's full path for a root); a value row has no depth. Values are kept whole (type and bytes): the undo file
+// writes back exactly what was there.
 #pragma once
 
 #include "platform/Result.h"
@@ -27,9 +27,9 @@ platform::Status recordRegistryBaseline(platform::Registry& registry, const std:
 
 struct BaselineRow {
     bool isKey = false;
-    int depth = 0;    // keys only
-    bool isLink = false; // keys only
-    std::string name; // a value's name is empty for the default value
+    int depth = 0;                // keys only
+    bool isLink = false;          // keys only
+    std::string name;             // a value's name is empty for the default value
     platform::RegValueData value; // values only
 };
 

@@ -18,7 +18,7 @@ struct RegistryKeyChange {
 
 struct RegistryValueChange {
     std::string keyPath;
-    std::string name; // empty for the key's default value
+    std::string name;                             // empty for the key's default value
     std::optional<platform::RegValueData> before; // none for a value added
     std::optional<platform::RegValueData> after;  // none for a value deleted
     bool operator==(const RegistryValueChange&) const = default;
@@ -35,8 +35,7 @@ struct RegistryChanges {
 
     std::size_t count() const
     {
-        return keysAdded.size() + keysDeleted.size() + valuesAdded.size() + valuesDeleted.size() +
-               valuesChanged.size();
+        return keysAdded.size() + keysDeleted.size() + valuesAdded.size() + valuesDeleted.size() + valuesChanged.size();
     }
 };
 

@@ -147,11 +147,18 @@ void valueSection(std::string_view title, const std::vector<RegistryValueChange>
 
 std::string typeName(std::uint32_t type)
 {
-    static constexpr std::array<std::string_view, 12> names{
-        "REG_NONE",      "REG_SZ",        "REG_EXPAND_SZ",
-        "REG_BINARY",    "REG_DWORD",     "REG_DWORD_BIG_ENDIAN",
-        "REG_LINK",      "REG_MULTI_SZ",  "REG_RESOURCE_LIST",
-        "REG_FULL_RESOURCE_DESCRIPTOR", "REG_RESOURCE_REQUIREMENTS_LIST", "REG_QWORD"};
+    static constexpr std::array<std::string_view, 12> names{"REG_NONE",
+                                                            "REG_SZ",
+                                                            "REG_EXPAND_SZ",
+                                                            "REG_BINARY",
+                                                            "REG_DWORD",
+                                                            "REG_DWORD_BIG_ENDIAN",
+                                                            "REG_LINK",
+                                                            "REG_MULTI_SZ",
+                                                            "REG_RESOURCE_LIST",
+                                                            "REG_FULL_RESOURCE_DESCRIPTOR",
+                                                            "REG_RESOURCE_REQUIREMENTS_LIST",
+                                                            "REG_QWORD"};
     if (type < names.size())
         return std::string(names[type]);
     char text[24];

@@ -56,8 +56,8 @@ Status checkReportNameFree(const SnapshotFiles& files, std::string_view name)
     if (Status acceptable = checkReportName(name); !acceptable)
         return acceptable;
     std::error_code error;
-    for (const fs::path& taken : {files.reports() / std::string(name), savedUndoFile(files, name),
-                                  savedRedoFile(files, name)}) {
+    for (const fs::path& taken :
+         {files.reports() / std::string(name), savedUndoFile(files, name), savedRedoFile(files, name)}) {
         if (fs::exists(fs::symlink_status(taken, error)))
             return Error{"A file with this name already exists, enter a new file name.", {}, 0};
     }

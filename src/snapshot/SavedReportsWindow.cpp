@@ -110,8 +110,8 @@ void SavedReportsController::deleteReport(std::string_view selected)
     if (m_context.ui.ask("Delete the record " + std::string(selected) + "?", Buttons::YesNo) != Answer::Yes)
         return;
     std::error_code ignored;
-    for (const auto& file : {m_context.files.reports() / std::string(selected), savedUndoFile(m_context.files, selected),
-                             savedRedoFile(m_context.files, selected)})
+    for (const auto& file : {m_context.files.reports() / std::string(selected),
+                             savedUndoFile(m_context.files, selected), savedRedoFile(m_context.files, selected)})
         std::filesystem::remove(file, ignored);
     m_view.showReports(listSavedReports(m_context.files));
 }

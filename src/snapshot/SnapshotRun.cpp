@@ -1,11 +1,11 @@
 #include "snapshot/SnapshotRun.h"
 
+#include "platform/TextEncoding.h"
 #include "snapshot/BatchPipeline.h"
 #include "system/DateText.h"
 #include "snapshot/DirectoryWalk.h"
 #include "snapshot/FileComparison.h"
 #include "snapshot/RegistrySnapshot.h"
-#include "platform/TextEncoding.h"
 
 #include <ctime>
 #include <optional>

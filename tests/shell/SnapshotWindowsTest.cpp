@@ -202,7 +202,8 @@ TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChange
     std::string savedText = reportText;
     for (const char* kind : {"undo", "redo"}) {
         const std::string own = std::string("NT Kestrova\\Snapshot.") + kind + ".reg";
-        savedText.replace(savedText.find(own), own.size(), std::string("NT Kestrova\\Reports\\mine.txt.") + kind + ".reg");
+        savedText.replace(savedText.find(own), own.size(),
+                          std::string("NT Kestrova\\Reports\\mine.txt.") + kind + ".reg");
         EXPECT_TRUE(fs::exists(programFile(std::string("Reports\\mine.txt.") + kind + ".reg"))) << kind;
     }
     EXPECT_EQ(kestrova::testing::fileText(saved), savedText);

@@ -109,8 +109,11 @@ class RegistryComparisonTest : public ::testing::Test {
         setValue(r, HKEY_LOCAL_MACHINE, app, "Big endian", REG_DWORD_BIG_ENDIAN, bytes({0, 0, 0, 1}));
         setValue(r, HKEY_LOCAL_MACHINE, app, "Custom type", 0x100000, bytes({9}));
         setValue(r, HKEY_LOCAL_MACHINE, app, "Line\nbreak", REG_SZ, utf16z(u"two\r\nlines"));
-        setValue(r, HKEY_LOCAL_MACHINE, app + "\\Sub \xe2\x9c\x93", "\xc3\x9cn\xc3\xaf" "c\xc3\xb8" "d\xc3\xa9", REG_SZ,
-                 utf16z(u"\u00fc"));
+        setValue(r, HKEY_LOCAL_MACHINE, app + "\\Sub \xe2\x9c\x93",
+                 "\xc3\x9cn\xc3\xaf"
+                 "c\xc3\xb8"
+                 "d\xc3\xa9",
+                 REG_SZ, utf16z(u"\u00fc"));
         ASSERT_EQ(r.createLink(HKEY_LOCAL_MACHINE, app + "\\Link", "\\Registry\\Machine\\Software\\Wine"),
                   ERROR_SUCCESS);
         setValue(r, HKEY_USERS, ".Default\\Software\\Vendor", "Seen", REG_DWORD, bytes({1, 0, 0, 0}));
@@ -120,7 +123,8 @@ class RegistryComparisonTest : public ::testing::Test {
         setValue(r, HKEY_CURRENT_USER, "Environment", "VENDOR_HOME", REG_SZ, utf16z(u"C:\\Vendor"));
         importText("Windows Registry Editor Version 5.00\r\n\r\n"
                    "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"DoubleClickWidth\"=-\r\n\r\n"
-                   "[-" + kZonesPath + "]\r\n");
+                   "[-" +
+                   kZonesPath + "]\r\n");
     }
 
     std::filesystem::path baselineFile() const { return m_prefix / "Registry.dat"; }
@@ -152,7 +156,7 @@ TEST_F(RegistryComparisonTest, AScriptedInstallIsReportedExactlyAndNothingElse)
         {"HKEY_USERS\\.Default\\Software\\Vendor", false},
     };
     EXPECT_EQ(changes->keysAdded, added);
-    const std::vector<RegistryKeyChange> deleted{{kZonesPath, false},       {kZonesPath + "\\0", false},
+    const std::vector<RegistryKeyChange> deleted{{kZonesPath, false},         {kZonesPath + "\\0", false},
                                                  {kZonesPath + "\\1", false}, {kZonesPath + "\\2", false},
                                                  {kZonesPath + "\\3", false}, {kZonesPath + "\\4", false}};
     EXPECT_EQ(changes->keysDeleted, deleted);
@@ -173,15 +177,19 @@ TEST_F(RegistryComparisonTest, AScriptedInstallIsReportedExactlyAndNothingElse)
         addedValue(kAppPath, "Big endian", valueOf(REG_DWORD_BIG_ENDIAN, bytes({0, 0, 0, 1}))),
         addedValue(kAppPath, "Custom type", valueOf(0x100000, bytes({9}))),
         addedValue(kAppPath, "Line\nbreak", valueOf(REG_SZ, utf16z(u"two\r\nlines"))),
-        addedValue(kAppPath + "\\Sub \xe2\x9c\x93", "\xc3\x9cn\xc3\xaf" "c\xc3\xb8" "d\xc3\xa9", valueOf(REG_SZ, utf16z(u"\u00fc"))),
+        addedValue(kAppPath + "\\Sub \xe2\x9c\x93",
+                   "\xc3\x9cn\xc3\xaf"
+                   "c\xc3\xb8"
+                   "d\xc3\xa9",
+                   valueOf(REG_SZ, utf16z(u"\u00fc"))),
         addedValue("HKEY_USERS\\.Default\\Software\\Vendor", "Seen", valueOf(REG_DWORD, bytes({1, 0, 0, 0}))),
         addedValue("HKEY_CURRENT_USER\\Environment", "VENDOR_HOME", valueOf(REG_SZ, utf16z(u"C:\\Vendor"))),
     };
     EXPECT_EQ(sorted(changes->valuesAdded), sorted(valuesAdded));
 
     std::vector<RegistryValueChange> valuesDeleted = zoneValues;
-    valuesDeleted.push_back({"HKEY_CURRENT_USER\\Control Panel\\Desktop", "DoubleClickWidth",
-                             valueOf(REG_SZ, utf16z(u"4")), std::nullopt});
+    valuesDeleted.push_back(
+        {"HKEY_CURRENT_USER\\Control Panel\\Desktop", "DoubleClickWidth", valueOf(REG_SZ, utf16z(u"4")), std::nullopt});
     EXPECT_EQ(sorted(changes->valuesDeleted), sorted(valuesDeleted));
 
     const std::vector<RegistryValueChange> valuesChanged{
@@ -207,10 +215,10 @@ TEST_F(RegistryComparisonTest, TheUndoFileGivesBackTheBaselineAndTheRedoFileTheI
     importText(*undo);
     // The link is left alone, and so are the keys that hold it, emptied of their values.
     std::vector<std::string> undone = registryDump(*m_registry);
-    const std::vector<std::string> linkAndHolders{
-        std::to_string(HKEY_LOCAL_MACHINE) + "\\\\Software\\Vendor \xc3\x84",
-        std::to_string(HKEY_LOCAL_MACHINE) + "\\\\" + std::string(kApp),
-        std::to_string(HKEY_LOCAL_MACHINE) + "\\\\" + std::string(kApp) + "\\Link (link)"};
+    const std::vector<std::string> linkAndHolders{std::to_string(HKEY_LOCAL_MACHINE) + "\\\\Software\\Vendor \xc3\x84",
+                                                  std::to_string(HKEY_LOCAL_MACHINE) + "\\\\" + std::string(kApp),
+                                                  std::to_string(HKEY_LOCAL_MACHINE) + "\\\\" + std::string(kApp) +
+                                                      "\\Link (link)"};
     for (const std::string& kept : linkAndHolders) {
         EXPECT_EQ(std::count(undone.begin(), undone.end(), kept), 1) << kept;
         std::erase(undone, kept);
@@ -232,10 +240,11 @@ TEST_F(RegistryComparisonTest, WhatWineRewritesBetweenTwoRunsIsNoChange)
     copyFixtureHives(kWineRun2, nextRun.path());
     m_registry = loadRegistry(nextRun.path());
     RegHandle adapter = 0;
-    ASSERT_EQ(m_registry->openKey(HKEY_LOCAL_MACHINE,
-                                  "System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000",
-                                  KEY_READ, adapter),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        m_registry->openKey(HKEY_LOCAL_MACHINE,
+                            "System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000",
+                            KEY_READ, adapter),
+        ERROR_SUCCESS);
     RegValueData stamp;
     ASSERT_EQ(m_registry->queryValue(adapter, "DriverDateData", stamp), ERROR_SUCCESS);
     m_registry->closeKey(adapter);
@@ -246,17 +255,18 @@ TEST_F(RegistryComparisonTest, WhatWineRewritesBetweenTwoRunsIsNoChange)
 
     // The value did change between the runs; another value changed the same way is reported.
     auto firstRun = loadRegistry(m_prefix.path());
-    ASSERT_EQ(firstRun->openKey(HKEY_LOCAL_MACHINE,
-                                "System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000",
-                                KEY_READ, adapter),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        firstRun->openKey(HKEY_LOCAL_MACHINE,
+                          "System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000",
+                          KEY_READ, adapter),
+        ERROR_SUCCESS);
     RegValueData firstStamp;
     ASSERT_EQ(firstRun->queryValue(adapter, "DriverDateData", firstStamp), ERROR_SUCCESS);
     firstRun->closeKey(adapter);
     EXPECT_NE(firstStamp, stamp);
     setValue(*m_registry, HKEY_LOCAL_MACHINE,
-             "System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000",
-             "DriverDesc", REG_SZ, utf16z(u"Another adapter"));
+             "System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000", "DriverDesc",
+             REG_SZ, utf16z(u"Another adapter"));
     const auto another = compareWithBaseline();
     ASSERT_TRUE(another);
     ASSERT_EQ(another->valuesChanged.size(), 1u);
@@ -286,8 +296,7 @@ TEST_F(RegistryComparisonTest, ABaselineThatCannotBeUsedIsRefusedWithItsReason)
         {"not a database", [](const auto& file) { std::ofstream(file, std::ios::binary) << "not a database at all"; },
          "damaged"},
         {"cut short",
-         [](const auto& file) { std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); },
-         "damaged"},
+         [](const auto& file) { std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); }, "damaged"},
         {"another database",
          [](const auto& file) {
              std::filesystem::remove(file);
@@ -319,15 +328,17 @@ TEST_F(RegistryComparisonTest, ABaselineThatCannotBeUsedIsRefusedWithItsReason)
 // leaves is compared with the baseline and with the install.
 class WineRegedit {
   public:
-    static bool installed() { return std::system("command -v wine >/dev/null 2>&1 && command -v wineserver >/dev/null 2>&1") == 0; }
+    static bool installed()
+    {
+        return std::system("command -v wine >/dev/null 2>&1 && command -v wineserver >/dev/null 2>&1") == 0;
+    }
 
     explicit WineRegedit(const std::filesystem::path& prefix) : m_prefix(prefix) {}
 
     bool make()
     {
         if (const char* fresh = std::getenv("KESTROVA_WINE_PREFIX"))
-            return run("cp -a '" + std::string(fresh) + "/.' '" + m_prefix.string() + "'") &&
-                   wine("wine cmd /c exit");
+            return run("cp -a '" + std::string(fresh) + "/.' '" + m_prefix.string() + "'") && wine("wine cmd /c exit");
         // A first start after wineboot tidies a few keys of its own: done before the baseline.
         return wine("wineboot -i") && wine("wine cmd /c exit");
     }

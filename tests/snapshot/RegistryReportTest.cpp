@@ -35,7 +35,8 @@ TEST(RegistryReportTest, DataIsShownAsTheRegistryEditorShowsIt)
         {{REG_BINARY, {}}, "(zero-length binary value)"},
         {{REG_NONE, bytes({7})}, "07"},
         {{REG_SZ, utf16z(toUtf16(longText))}, longText.substr(0, kShownDataLength) + " ..."},
-        {{REG_BINARY, longBinary}, [] {
+        {{REG_BINARY, longBinary},
+         [] {
              std::string out;
              for (std::size_t i = 0; i < kShownDataLength / 3 + 1; ++i)
                  out += i ? " ab" : "ab";
@@ -59,10 +60,12 @@ RegistryChanges sampleChanges()
     const std::string app = "HKEY_LOCAL_MACHINE\\Software\\App";
     changes.keysAdded = {{app, false}, {app + "\\Sub", false}, {app + "\\Link", true}};
     changes.keysDeleted = {{"HKEY_CURRENT_USER\\Old", false}, {"HKEY_CURRENT_USER\\Old\\Deeper", false}};
-    changes.valuesAdded = {{app, "Path", std::nullopt, RegValueData{REG_SZ, utf16z(u"C:\\App")}},
-                           {"HKEY_CURRENT_USER\\Kept", "Say \"hi\"", std::nullopt, RegValueData{REG_DWORD, bytes({1, 0, 0, 0})}}};
-    changes.valuesDeleted = {{"HKEY_CURRENT_USER\\Old\\Deeper", "", RegValueData{REG_BINARY, bytes({0xab})}, std::nullopt},
-                             {"HKEY_CURRENT_USER\\Kept", "", RegValueData{REG_SZ, utf16z(u"default")}, std::nullopt}};
+    changes.valuesAdded = {
+        {app, "Path", std::nullopt, RegValueData{REG_SZ, utf16z(u"C:\\App")}},
+        {"HKEY_CURRENT_USER\\Kept", "Say \"hi\"", std::nullopt, RegValueData{REG_DWORD, bytes({1, 0, 0, 0})}}};
+    changes.valuesDeleted = {
+        {"HKEY_CURRENT_USER\\Old\\Deeper", "", RegValueData{REG_BINARY, bytes({0xab})}, std::nullopt},
+        {"HKEY_CURRENT_USER\\Kept", "", RegValueData{REG_SZ, utf16z(u"default")}, std::nullopt}};
     changes.valuesChanged = {{"HKEY_CURRENT_USER\\Kept", "Size", RegValueData{REG_DWORD, bytes({1, 0, 0, 0})},
                               RegValueData{REG_DWORD, bytes({2, 0, 0, 0})}}};
     return changes;
@@ -105,12 +108,13 @@ TEST(RegistryChangeFilesTest, UndoRemovesWhatCameRestoresWhatWentAndLeavesLinksA
     const auto undo = changeFileText(sampleChanges(), ChangeDirection::Undo);
     ASSERT_TRUE(undo);
     // App holds the link: it stays, emptied; its subkey without a link goes whole.
-    EXPECT_EQ(*undo, "Windows Registry Editor Version 5.00\r\n\r\n"
-                     "[-HKEY_LOCAL_MACHINE\\Software\\App\\Sub]\r\n\r\n"
-                     "[HKEY_CURRENT_USER\\Old]\r\n\r\n"
-                     "[HKEY_CURRENT_USER\\Old\\Deeper]\r\n@=hex:ab\r\n\r\n"
-                     "[HKEY_CURRENT_USER\\Kept]\r\n@=\"default\"\r\n\"Size\"=dword:00000001\r\n\"Say \\\"hi\\\"\"=-\r\n\r\n"
-                     "[HKEY_LOCAL_MACHINE\\Software\\App]\r\n\"Path\"=-\r\n\r\n");
+    EXPECT_EQ(*undo,
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[-HKEY_LOCAL_MACHINE\\Software\\App\\Sub]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Old]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Old\\Deeper]\r\n@=hex:ab\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Kept]\r\n@=\"default\"\r\n\"Size\"=dword:00000001\r\n\"Say \\\"hi\\\"\"=-\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\App]\r\n\"Path\"=-\r\n\r\n");
 
     // Without the link the key goes whole, its values with it.
     RegistryChanges withoutLink = sampleChanges();
@@ -126,11 +130,13 @@ TEST(RegistryChangeFilesTest, RedoRemovesWhatWentAndWritesWhatCame)
 {
     const auto redo = changeFileText(sampleChanges(), ChangeDirection::Redo);
     ASSERT_TRUE(redo);
-    EXPECT_EQ(*redo, "Windows Registry Editor Version 5.00\r\n\r\n"
-                     "[-HKEY_CURRENT_USER\\Old]\r\n\r\n"
-                     "[HKEY_LOCAL_MACHINE\\Software\\App]\r\n\"Path\"=\"C:\\\\App\"\r\n\r\n"
-                     "[HKEY_LOCAL_MACHINE\\Software\\App\\Sub]\r\n\r\n"
-                     "[HKEY_CURRENT_USER\\Kept]\r\n@=-\r\n\"Size\"=dword:00000002\r\n\"Say \\\"hi\\\"\"=dword:00000001\r\n\r\n");
+    EXPECT_EQ(
+        *redo,
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[-HKEY_CURRENT_USER\\Old]\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\App]\r\n\"Path\"=\"C:\\\\App\"\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\App\\Sub]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Kept]\r\n@=-\r\n\"Size\"=dword:00000002\r\n\"Say \\\"hi\\\"\"=dword:00000001\r\n\r\n");
 }
 
 TEST(RegistryChangeFilesTest, AKeyNameWithALineBreakIsRefused)

@@ -124,8 +124,7 @@ TEST_F(SnapshotCommandTest, TwoRunsReportExactlyTheFilesThatChanged)
                                "\n"
                                "Registry undo file: " +
                                std::string(AppDir) + "\\Reports\\after install.txt.undo.reg\n" +
-                               "Registry redo file: " + std::string(AppDir) +
-                               "\\Reports\\after install.txt.redo.reg\n";
+                               "Registry redo file: " + std::string(AppDir) + "\\Reports\\after install.txt.redo.reg\n";
     EXPECT_EQ(finished.out,
               report + "The report was saved as " + std::string(AppDir) + "\\Reports\\after install.txt\n");
     EXPECT_EQ(finished.err, "");
@@ -311,10 +310,12 @@ TEST_F(SnapshotCommandTest, TheRegistryIsComparedAfterTheFilesAndItsUndoFileGoes
         EXPECT_FALSE(isPresent(gone)) << gone;
 
     world.reopen();
-    const auto undone = platform::importRegFile(world.opened->registry(), world.files().reports() / "install.txt.undo.reg");
+    const auto undone =
+        platform::importRegFile(world.opened->registry(), world.files().reports() / "install.txt.undo.reg");
     ASSERT_TRUE(undone) << undone.error().describe();
     EXPECT_FALSE(hasValue("Software\\Vendor", "Home"));
-    const auto redone = platform::importRegFile(world.opened->registry(), world.files().reports() / "install.txt.redo.reg");
+    const auto redone =
+        platform::importRegFile(world.opened->registry(), world.files().reports() / "install.txt.redo.reg");
     ASSERT_TRUE(redone) << redone.error().describe();
     EXPECT_TRUE(hasValue("Software\\Vendor", "Home"));
 }
@@ -380,9 +381,8 @@ TEST_F(SnapshotCommandTest, TheProgramsWorkingFilesAreLeftOutButNotItsOtherFiles
     ASSERT_EQ(finished.status, 0) << finished.err;
     EXPECT_NE(finished.out.find(std::string(AppDir) + "\\Badfile.sfc\n"), std::string::npos) << finished.out;
     for (const char* working : {"FileLog.dat", "Registry.dat", "Snapshot.log", "Snapshot.txt", ".reg\n", "-journal"})
-        EXPECT_EQ(finished.out.find(std::string("NT Kestrova\\") + working), std::string::npos)
-            << working << "\n"
-            << finished.out;
+        EXPECT_EQ(finished.out.find(std::string("NT Kestrova\\") + working), std::string::npos) << working << "\n"
+                                                                                                << finished.out;
 }
 
 // `snapshot finish --save NAME | head`: the reader goes away while the report is printed. The
