@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create Log.dat\n");
         return 1;
     }
-    const RunPlan plan{Scope::WindowsDrive, "C:\\windows", {{{tree, "C:\\"}, "c:"}}};
+    const RunPlan plan{Scope::WindowsDrive, "C:\\windows", {{{tree, "C:\\"}, "c:"}}, {}, nullptr};
     QuietView view;
     const auto baseline = [&] {
         const auto outcome = runBaseline(snapshotFiles, plan, view);

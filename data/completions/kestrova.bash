@@ -45,7 +45,7 @@ _kestrova()
             case $sub in
                 "") COMPREPLY=($(compgen -W "start finish cancel list --help" -- "$cur")) ;;
                 start) [[ $prev == --scope ]] && COMPREPLY=($(compgen -W "windows drive all" -- "$cur")) ||
-                    COMPREPLY=($(compgen -W "--scope" -- "$cur")) ;;
+                    COMPREPLY=($(compgen -W "--scope --no-registry" -- "$cur")) ;;
                 finish) COMPREPLY=($(compgen -W "--save --json --exit-code" -- "$cur")) ;;
                 list) COMPREPLY=($(compgen -W "--json" -- "$cur")) ;;
             esac

@@ -26,6 +26,7 @@ complete -c kestrova -n "__fish_seen_subcommand_from clean" -l json -d 'Print JS
 complete -c kestrova -n "__fish_seen_subcommand_from clean" -l exit-code -d 'Exit 3 when something is found'
 complete -c kestrova -n "__fish_seen_subcommand_from snapshot; and not __fish_seen_subcommand_from start finish cancel list" -a 'start finish cancel list'
 complete -c kestrova -n "__fish_seen_subcommand_from snapshot; and __fish_seen_subcommand_from start" -l scope -x -a 'windows drive all'
+complete -c kestrova -n "__fish_seen_subcommand_from snapshot; and __fish_seen_subcommand_from start" -l no-registry -d 'Record the files only'
 complete -c kestrova -n "__fish_seen_subcommand_from snapshot; and __fish_seen_subcommand_from finish" -l save -x -d 'File the report under NAME'
 complete -c kestrova -n "__fish_seen_subcommand_from snapshot; and __fish_seen_subcommand_from finish list" -l json -d 'Print JSON'
 complete -c kestrova -n "__fish_seen_subcommand_from snapshot; and __fish_seen_subcommand_from finish" -l exit-code -d 'Exit 3 when a file changed'

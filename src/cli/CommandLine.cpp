@@ -56,8 +56,8 @@ Commands:
                                 that start nothing; --dry-run only says what it would remove;
                                 --json prints one JSON document; --exit-code exits with 3 when
                                 entries were (or would be) removed
-  snapshot start [--scope windows|drive|all]
-                                record every file of the scope (the baseline)
+  snapshot start [--scope windows|drive|all] [--no-registry]
+                                record every file of the scope and the registry (the baseline)
   snapshot finish [--save NAME] [--json] [--exit-code]
                                 compare with the baseline and print the change report;
                                 --exit-code exits with 3 when files changed

@@ -202,7 +202,7 @@ platform::Result<snapshot::SnapshotContext> snapshotContext(ShellApplication& ap
     std::function<void()> restartLauncher;
     if (app.globals().StartedByLauncher)
         restartLauncher = [&app] { static_cast<void>(startLauncher(app.services(), "Tollenar")); };
-    return snapshot::SnapshotContext{app.services(),      app.paths(),       app.ui(),
+    return snapshot::SnapshotContext{app.services(),      app.paths(),       app.machine().registry(), app.ui(),
                                      std::string(AppDir), std::move(*files), restartLauncher};
 }
 

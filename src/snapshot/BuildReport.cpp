@@ -2,6 +2,8 @@
 
 #include "platform/machine/AtomicFile.h"
 #include "snapshot/ChangeLog.h"
+#include "snapshot/RegistryChangeFiles.h"
+#include "snapshot/RegistryReport.h"
 
 #include <string>
 #include <system_error>
@@ -80,15 +82,41 @@ Status writeDeletions(ReportWriter& report, FileLog& log)
     return read ? report.status() : read;
 }
 
+// The registry's sections and the names of the undo and redo files, which are written first.
+Status writeRegistryPart(ReportWriter& report, const SnapshotFiles& files, const RegistryPart& registry)
+{
+    const RegistryFindings& findings = *registry.findings;
+    if (!findings.changes) {
+        report.line({});
+        report.line(registryNotComparedLine(findings.problem));
+        return report.status();
+    }
+    if (Status written = writeChangeFile(*findings.changes, ChangeDirection::Undo, files.undoFile()); !written)
+        return written;
+    if (Status written = writeChangeFile(*findings.changes, ChangeDirection::Redo, files.redoFile()); !written)
+        return written;
+    registrySectionLines(*findings.changes, [&](std::string_view text) { report.line(text); });
+    const std::string folder = std::string(registry.AppDir) + "\\";
+    report.line({});
+    report.line(undoFileLine(folder + files.undoFile().filename().string()));
+    report.line(redoFileLine(folder + files.redoFile().filename().string()));
+    return report.status();
+}
+
 } // namespace
 
 Result<ReportOutcome> BuildReport(const SnapshotFiles& files, std::string_view Date, std::string_view Time, FileLog log,
-                                  const ChangeCounters& changes, SnapshotView& view)
+                                  const ChangeCounters& changes, SnapshotView& view, RegistryPart registry)
 {
     const auto rowsLeft = log.rowCount();
     if (!rowsLeft)
         return rowsLeft.error();
     ReportOutcome outcome{changes.Added.load(), changes.Modifed.load(), static_cast<std::uint64_t>(rowsLeft.value())};
+    if (registry.findings) {
+        const auto& found = registry.findings->changes;
+        outcome.RegistryChanged = found ? found->count() : 0;
+        outcome.registryProblem = !found;
+    }
     SnapshotStatus status;
     status.activity = "Building report";
     status.Added = outcome.Added;
@@ -98,7 +126,9 @@ Result<ReportOutcome> BuildReport(const SnapshotFiles& files, std::string_view D
 
     std::error_code ignored;
     const bool haveChangeLog = std::filesystem::exists(files.changeLog(), ignored);
-    if (haveChangeLog || outcome.Deleted > 0) {
+    std::filesystem::remove(files.undoFile(), ignored);
+    std::filesystem::remove(files.redoFile(), ignored);
+    if (!outcome.noChanges()) {
         auto file = AtomicFile::create(files.report());
         if (!file)
             return file.error();
@@ -106,9 +136,15 @@ Result<ReportOutcome> BuildReport(const SnapshotFiles& files, std::string_view D
         if (haveChangeLog) {
             if (Status written = writeChanges(report, files, Date, Time); !written)
                 return written.error();
+        } else if (outcome.Deleted == 0) {
+            report.line("   Report as of " + std::string(Date) + " " + std::string(Time));
         }
         if (outcome.Deleted > 0) {
             if (Status written = writeDeletions(report, log); !written)
+                return written.error();
+        }
+        if (registry.findings) {
+            if (Status written = writeRegistryPart(report, files, registry); !written)
                 return written.error();
         }
         if (Status committed = file->commit(); !committed)

@@ -7,12 +7,15 @@
 //   <empty>
 //   <empty> >>>>>>>Files that have been deleted          the rows left, in FileName order
 //
-// Each section only when it has lines. The file log and the change log are consumed.
+// Each section only when it has lines; then the registry's sections (RegistryReport) when a
+// registry baseline was compared, with its undo and redo files written next to the report.
+// The file log and the change log are consumed.
 #pragma once
 
 #include "platform/Result.h"
 #include "snapshot/FileComparison.h"
 #include "snapshot/FileLog.h"
+#include "snapshot/RegistrySnapshot.h"
 #include "snapshot/SnapshotFiles.h"
 #include "snapshot/SnapshotView.h"
 
@@ -25,12 +28,24 @@ struct ReportOutcome {
     std::uint64_t Added = 0;
     std::uint64_t Modifed = 0;
     std::uint64_t Deleted = 0;
+    std::uint64_t RegistryChanged = 0; // keys and values
+    bool registryProblem = false;      // the registry baseline could not be used, and the report says why
     // Then there is no report, and the program tells the user so instead of showing one.
-    bool noChanges() const { return Added == 0 && Modifed == 0 && Deleted == 0; }
+    bool noChanges() const
+    {
+        return Added == 0 && Modifed == 0 && Deleted == 0 && RegistryChanged == 0 && !registryProblem;
+    }
+};
+
+// The registry's findings for the report, if a registry baseline was compared.
+struct RegistryPart {
+    const RegistryFindings* findings = nullptr;
+    std::string_view AppDir; // Windows path of the program's folder, to name the .reg files
 };
 
 // Date and Time: the baseline's, for the header line.
 platform::Result<ReportOutcome> BuildReport(const SnapshotFiles& files, std::string_view Date, std::string_view Time,
-                                            FileLog log, const ChangeCounters& changes, SnapshotView& view);
+                                            FileLog log, const ChangeCounters& changes, SnapshotView& view,
+                                            RegistryPart registry = {});
 
 } // namespace kestrova::snapshot

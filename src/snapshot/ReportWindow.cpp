@@ -1,6 +1,7 @@
 #include "snapshot/ReportWindow.h"
 
 #include "snapshot/Notepad.h"
+#include "snapshot/RegistrySnapshot.h"
 #include "snapshot/SavedReport.h"
 
 #include <ctime>
@@ -84,13 +85,22 @@ void ReportController::cleanUp()
     m_view.closeReport();
 }
 
-void clearSnapshot(SnapshotContext& context)
+void dropBaseline(SnapshotContext& context)
 {
     SnapshotSettings settings = context.settings();
     settings.write(SnapshotSetting::Finished, "");
     settings.write(SnapshotSetting::Total, "0");
     std::error_code ignored;
-    for (const auto& file : {context.files.fileLog(), context.files.fileLogJournal(), context.files.report()})
+    for (const auto& file : {context.files.fileLog(), context.files.fileLogJournal()})
+        std::filesystem::remove(file, ignored);
+    dropRegistryBaseline(context.files);
+}
+
+void clearSnapshot(SnapshotContext& context)
+{
+    dropBaseline(context);
+    std::error_code ignored;
+    for (const auto& file : {context.files.report(), context.files.undoFile(), context.files.redoFile()})
         std::filesystem::remove(file, ignored);
 }
 

@@ -47,8 +47,11 @@ class ReportController {
     std::string m_DefaultReportName;
 };
 
-// The end of a snapshot once its report is done with: no baseline waits, and the file log and
-// the report are gone.
+// The baseline used up: none waits, and the file log and the registry baseline are gone.
+void dropBaseline(SnapshotContext& context);
+
+// The end of a snapshot once its report is done with: the baseline dropped, and the report and
+// its undo and redo files gone.
 void clearSnapshot(SnapshotContext& context);
 
 } // namespace kestrova::snapshot

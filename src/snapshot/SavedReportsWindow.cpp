@@ -1,9 +1,11 @@
 #include "snapshot/SavedReportsWindow.h"
 
 #include "snapshot/Notepad.h"
+#include "snapshot/SavedReport.h"
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <system_error>
 
 namespace kestrova::snapshot {
@@ -61,6 +63,15 @@ std::vector<std::string> listSavedReports(const SnapshotFiles& files)
         if (!name.starts_with('.') && entry.is_regular_file(notAFile))
             names.push_back(std::move(name));
     }
+    // A report's undo and redo files belong to it, and are not reports of their own.
+    const std::set<std::string> all(names.begin(), names.end());
+    std::erase_if(names, [&](const std::string& name) {
+        for (const std::string_view ending : {".undo.reg", ".redo.reg"}) {
+            if (name.ends_with(ending) && all.contains(name.substr(0, name.size() - ending.size())))
+                return true;
+        }
+        return false;
+    });
     std::sort(names.begin(), names.end(), comesBefore);
     return names;
 }
@@ -99,7 +110,9 @@ void SavedReportsController::deleteReport(std::string_view selected)
     if (m_context.ui.ask("Delete the record " + std::string(selected) + "?", Buttons::YesNo) != Answer::Yes)
         return;
     std::error_code ignored;
-    std::filesystem::remove(m_context.files.reports() / std::string(selected), ignored);
+    for (const auto& file : {m_context.files.reports() / std::string(selected),
+                             savedUndoFile(m_context.files, selected), savedRedoFile(m_context.files, selected)})
+        std::filesystem::remove(file, ignored);
     m_view.showReports(listSavedReports(m_context.files));
 }
 

@@ -60,7 +60,8 @@ class SavedReportsController {
 };
 
 // The saved reports in the Reports folder, in the order of the name (letter case aside). Every
-// file counts but hidden ones (Wine hides names that start with a dot).
+// file counts but hidden ones (Wine hides names that start with a dot) and a report's undo and
+// redo files (NAME.undo.reg, NAME.redo.reg beside NAME), which go when the report is deleted.
 std::vector<std::string> listSavedReports(const SnapshotFiles& files);
 
 } // namespace kestrova::snapshot

@@ -23,6 +23,7 @@ struct Request {
     enum class Action { Help, Start, Finish, Cancel } action = Action::Help;
     std::optional<Scope> scope;
     std::optional<std::string> saveName;
+    bool recordRegistry = true;
 };
 
 // The words after the action: nothing, or the one option it takes with its value.
@@ -47,30 +48,44 @@ Result<Scope> scopeNamed(const std::string& name)
     return Error{"unknown scope " + name + "; use windows, drive or all"};
 }
 
+// The options of start, in any order: --scope NAME and --no-registry, each at most once.
+Result<Request> parseStart(const std::vector<std::string>& arguments)
+{
+    Request request{Request::Action::Start, {}, {}, true};
+    bool scopeGiven = false;
+    bool registryGiven = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--no-registry" && !registryGiven) {
+            registryGiven = true;
+            request.recordRegistry = false;
+        } else if (arguments[i] == "--scope" && !scopeGiven && i + 1 < arguments.size()) {
+            scopeGiven = true;
+            auto scope = scopeNamed(arguments[++i]);
+            if (!scope)
+                return scope.error();
+            request.scope = *scope;
+        } else {
+            return Error{"start takes only --scope windows|drive|all and --no-registry"};
+        }
+    }
+    return request;
+}
+
 Result<Request> parseRequest(const std::vector<std::string>& arguments)
 {
     const std::string action = arguments.empty() ? std::string() : arguments[0];
     if (action == "--help" && arguments.size() == 1)
         return Request{};
     if (action == "cancel" && arguments.size() == 1)
-        return Request{Request::Action::Cancel, {}, {}};
-    if (action != "start" && action != "finish")
+        return Request{Request::Action::Cancel, {}, {}, true};
+    if (action == "start")
+        return parseStart(arguments);
+    if (action != "finish")
         return Error{"use start, finish or cancel"};
-    const bool starting = action == "start";
-    auto value =
-        starting ? optionValue(arguments, "--scope", "windows|drive|all") : optionValue(arguments, "--save", "NAME");
+    auto value = optionValue(arguments, "--save", "NAME");
     if (!value)
         return value.error();
-    if (!starting)
-        return Request{Request::Action::Finish, {}, *value};
-    Request request{Request::Action::Start, {}, {}};
-    if (*value) {
-        auto scope = scopeNamed(**value);
-        if (!scope)
-            return scope.error();
-        request.scope = *scope;
-    }
-    return request;
+    return Request{Request::Action::Finish, {}, *value, true};
 }
 
 int usageError(std::ostream& err, std::string_view message)
@@ -122,9 +137,12 @@ class SnapshotCommand {
     {
     }
 
-    int start(std::optional<Scope> scope);
+    int start(std::optional<Scope> scope, bool recordRegistry);
     int finish(const std::optional<std::string>& saveName, bool interactive, const TerminalSnapshotView& view);
     int cancel();
+    // After finish, once everything is saved: prints the report, the last step, so that a reader
+    // that goes away (a closed pipe) can lose nothing.
+    int printFinishedReport();
 
   private:
     std::string baselineTime() const;
@@ -133,6 +151,8 @@ class SnapshotCommand {
     SnapshotController m_controller;
     std::ostream& m_out;
     std::ostream& m_err;
+    std::optional<std::filesystem::path> m_reportToPrint;
+    std::string m_savedAs;
 };
 
 std::string SnapshotCommand::baselineTime() const
@@ -141,7 +161,7 @@ std::string SnapshotCommand::baselineTime() const
     return settings.read(SnapshotSetting::Date) + " " + settings.read(SnapshotSetting::Time);
 }
 
-int SnapshotCommand::start(std::optional<Scope> scope)
+int SnapshotCommand::start(std::optional<Scope> scope, bool recordRegistry)
 {
     m_controller.load(SnapshotController::DriveQuestion::KeepBaseline);
     if (m_controller.baselineWaits())
@@ -149,6 +169,7 @@ int SnapshotCommand::start(std::optional<Scope> scope)
                                   " waits for its comparison: run kestrova snapshot finish, or kestrova snapshot "
                                   "cancel to give it up");
     m_controller.selectScope(scope.value_or(m_controller.state().scope.value_or(Scope::WindowsDirectory)));
+    m_controller.recordRegistry(recordRegistry);
     const ClickOutcome outcome = clickUntilEnd([this] { return m_controller.clickStart(); });
     if (!outcome.status)
         return failure(m_err, outcome.status.error().describe());
@@ -160,9 +181,10 @@ int SnapshotCommand::finish(const std::optional<std::string>& saveName, bool int
                             const TerminalSnapshotView& view)
 {
     // Refused before the comparison uses the baseline up.
-    if (saveName && isPresent(m_context.files.reports() / *saveName))
-        return failure(m_err, "a report named " + *saveName + " already exists in " + m_context.AppDir +
-                                  "\\Reports; choose another name");
+    if (saveName) {
+        if (Status free = checkReportNameFree(m_context.files, *saveName); !free)
+            return failure(m_err, free.error().message + " (" + m_context.AppDir + "\\Reports)");
+    }
     m_controller.load(interactive ? SnapshotController::DriveQuestion::Ask
                                   : SnapshotController::DriveQuestion::KeepBaseline);
     if (!m_controller.baselineWaits())
@@ -172,15 +194,30 @@ int SnapshotCommand::finish(const std::optional<std::string>& saveName, bool int
         return failure(m_err, outcome.status.error().describe());
     if (!view.reportOpened())
         return 0; // no changes, and the message has said so
-    if (Status printed = printReport(m_context.files.report(), m_out); !printed)
-        return failure(m_err, printed.error().describe());
+    m_reportToPrint = m_context.files.report();
     if (saveName) {
         if (Status saved = saveReport(m_context.files, *saveName); !saved)
             return failure(m_err,
                            saved.error().describe() + " The report stays in " + m_context.AppDir + "\\Snapshot.txt.");
-        m_out << "The report was saved as " << m_context.AppDir << "\\Reports\\" << *saveName << "\n";
+        // The saved copy names the saved undo and redo files; the report's own copy goes.
+        m_reportToPrint = m_context.files.reports() / *saveName;
+        m_savedAs = m_context.AppDir + "\\Reports\\" + *saveName;
+        clearSnapshot(m_context);
+    } else {
+        // The report and its undo and redo files stay where the report names them.
+        dropBaseline(m_context);
     }
-    clearSnapshot(m_context);
+    return 0;
+}
+
+int SnapshotCommand::printFinishedReport()
+{
+    if (!m_reportToPrint)
+        return 0;
+    if (Status printed = printReport(*m_reportToPrint, m_out); !printed)
+        return failure(m_err, printed.error().describe());
+    if (!m_savedAs.empty())
+        m_out << "The report was saved as " << m_savedAs << "\n";
     return 0;
 }
 
@@ -230,13 +267,13 @@ int runSnapshotCommand(system::SystemServices& services, platform::Machine& mach
     if (!files)
         return failure(err, files.error().describe());
 
-    SnapshotContext context{services, machine.paths(), ui, std::string(AppDir), std::move(*files), {}};
+    SnapshotContext context{services, machine.paths(), registry, ui, std::string(AppDir), std::move(*files), {}};
     TerminalSnapshotView view(err, terminal.showProgress);
     SnapshotCommand command(context, view, out, err);
     int status = 0;
     switch (request->action) {
     case Request::Action::Start:
-        status = command.start(request->scope);
+        status = command.start(request->scope, request->recordRegistry);
         break;
     case Request::Action::Finish:
         status = command.finish(request->saveName, terminal.interactive, view);
@@ -249,7 +286,9 @@ int runSnapshotCommand(system::SystemServices& services, platform::Machine& mach
     }
     if (Status saved = registry.save(); !saved)
         return failure(err, saved.error().describe());
-    return status;
+    if (status != 0)
+        return status;
+    return command.printFinishedReport();
 }
 
 } // namespace kestrova::snapshot

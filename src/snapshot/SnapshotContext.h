@@ -4,6 +4,7 @@
 
 #include "platform/Result.h"
 #include "platform/machine/PathResolver.h"
+#include "platform/registry/Registry.h"
 #include "snapshot/SnapshotFiles.h"
 #include "snapshot/SnapshotSettings.h"
 #include "system/SystemServices.h"
@@ -18,6 +19,7 @@ namespace kestrova::snapshot {
 struct SnapshotContext {
     system::SystemServices& services;
     const platform::PathResolver& paths;
+    platform::Registry& registry; // the machine's, which the snapshot also records and compares
     system::UserInterface& ui;
     std::string AppDir;  // Windows path, without a closing backslash
     SnapshotFiles files; // AppDir's host folder

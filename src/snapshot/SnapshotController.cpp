@@ -1,6 +1,7 @@
 #include "snapshot/SnapshotController.h"
 
 #include "snapshot/DriveList.h"
+#include "snapshot/RegistrySnapshot.h"
 #include "snapshot/SnapshotRun.h"
 
 #include <algorithm>
@@ -170,9 +171,11 @@ Status SnapshotController::RunSnapshot()
     m_context.ui.Yield();
     const std::vector<std::string> driveList = machineDriveList(m_context.paths);
     const std::string& WindowsDir = m_context.services.folders.WindowsDir;
+    platform::Registry* registry = m_Verify || m_recordRegistry ? &m_context.registry : nullptr;
     const RunPlan plan{*m_state.scope, WindowsDir,
                        planDriveLoop(*m_state.scope, WindowsDir, classifyDrives(driveList, m_context.services.drives),
-                                     [this](std::string_view path) { return m_context.paths.toHostPath(path); })};
+                                     [this](std::string_view path) { return m_context.paths.toHostPath(path); }),
+                       m_context.AppDir, registry};
     RunProgress progress(*this);
     if (m_Verify) {
         auto report = runComparison(m_context.files, plan, m_settings.read(SnapshotSetting::Date),
@@ -323,6 +326,7 @@ void SnapshotController::removeFileLog()
     std::error_code ignored;
     std::filesystem::remove(m_context.files.fileLog(), ignored);
     std::filesystem::remove(m_context.files.fileLogJournal(), ignored);
+    dropRegistryBaseline(m_context.files);
 }
 
 } // namespace kestrova::snapshot

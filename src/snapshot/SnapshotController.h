@@ -27,6 +27,9 @@ class SnapshotController {
     // offers "Finish" when a baseline waits for its comparison.
     void load(DriveQuestion question = DriveQuestion::Ask);
 
+    // Whether a baseline taken from now on also records the registry (it does unless told not).
+    void recordRegistry(bool record) { m_recordRegistry = record; }
+
     // A click on one of the scope options Option2(0..2).
     void selectScope(Scope scope);
 
@@ -76,6 +79,7 @@ class SnapshotController {
     SearchWindowState m_state;
     bool m_Verify = false;    // false: a baseline; true: the comparison with a waiting one
     bool m_DeleteLog = false; // a run goes on (until the report window opens)
+    bool m_recordRegistry = true;
 };
 
 } // namespace kestrova::snapshot

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace kestrova::snapshot {
@@ -18,6 +19,14 @@ class SnapshotFiles {
     std::filesystem::path changeLog() const { return m_appDir / "Snapshot.log"; }
     std::filesystem::path report() const { return m_appDir / "Snapshot.txt"; }
     std::filesystem::path reports() const { return m_appDir / "Reports"; }
+    // The registry baseline, beside the file log, and its journal.
+    std::filesystem::path registryBaseline() const { return m_appDir / "Registry.dat"; }
+    std::filesystem::path registryBaselineJournal() const { return m_appDir / "Registry.dat-journal"; }
+    // The undo and redo files of the report "Snapshot.txt", next to it.
+    std::filesystem::path undoFile() const { return m_appDir / "Snapshot.undo.reg"; }
+    std::filesystem::path redoFile() const { return m_appDir / "Snapshot.redo.reg"; }
+    // The program's own working files in the folder: the walk leaves them out.
+    bool isWorkingFile(std::string_view name) const;
 
   private:
     std::filesystem::path m_appDir;

@@ -1,9 +1,11 @@
 #include "snapshot/SnapshotRun.h"
 
+#include "platform/TextEncoding.h"
 #include "snapshot/BatchPipeline.h"
 #include "system/DateText.h"
 #include "snapshot/DirectoryWalk.h"
 #include "snapshot/FileComparison.h"
+#include "snapshot/RegistrySnapshot.h"
 
 #include <ctime>
 #include <optional>
@@ -45,9 +47,33 @@ class RunPacer final : public WalkPacer {
     const ProgressTexts* m_texts = nullptr;
 };
 
+// Passes every file on but the program's own working files, which the runs themselves write.
+class OwnFilesLeftOut final : public FileSink {
+  public:
+    OwnFilesLeftOut(FileSink& sink, const SnapshotFiles& files, std::string_view AppDir)
+        : m_sink(sink), m_files(files), m_AppDir(AppDir)
+    {
+    }
+
+    bool take(const FoundFile& file) override
+    {
+        if (file.folder.size() == m_AppDir.size() && platform::equalsIgnoringAsciiCase(file.folder, m_AppDir) &&
+            m_files.isWorkingFile(file.name))
+            return true;
+        return m_sink.take(file);
+    }
+
+  private:
+    FileSink& m_sink;
+    const SnapshotFiles& m_files;
+    std::string_view m_AppDir;
+};
+
 // Walks every start folder of the plan in turn, until the sink stops the walk.
-void walkPlan(const RunPlan& plan, RunKind run, FileSink& sink, RunPacer& pacer, WalkCounters& counters)
+void walkPlan(const RunPlan& plan, const SnapshotFiles& files, RunKind run, FileSink& pipeline, RunPacer& pacer,
+              WalkCounters& counters)
 {
+    OwnFilesLeftOut sink(pipeline, files, plan.AppDir);
     DirectoryWalk walk(sink, pacer, counters);
     for (const DriveStart& drive : plan.drives) {
         const ProgressTexts texts(run, plan.scope, plan.WindowsDir, drive.driveEntry);
@@ -98,6 +124,8 @@ Result<BaselineOutcome> runBaseline(const SnapshotFiles& files, const RunPlan& p
     BaselineOutcome outcome{system::dateText(now), system::timeText(now)};
     if (Status started = startFromTemplate(files); !started)
         return started.error();
+    if (Status recorded = takeRegistryBaseline(plan.registry, files); !recorded)
+        return recorded.error();
     auto log = FileLog::open(files.fileLog());
     if (!log)
         return log.error();
@@ -107,7 +135,7 @@ Result<BaselineOutcome> runBaseline(const SnapshotFiles& files, const RunPlan& p
     BatchPipeline pipeline(eachFile([&](std::string_view name, std::string_view date, std::int64_t size) {
         return log->addRow(name, date, size);
     }));
-    walkPlan(plan, RunKind::Baseline, pipeline, pacer, counters);
+    walkPlan(plan, files, RunKind::Baseline, pipeline, pacer, counters);
     if (Status worked = pipeline.finish(); !worked)
         return worked.error();
     if (Status closed = log->close(); !closed)
@@ -125,6 +153,7 @@ Result<ReportOutcome> runComparison(const SnapshotFiles& files, const RunPlan& p
     // A change log left by an interrupted comparison belongs to no snapshot any more.
     std::error_code ignored;
     std::filesystem::remove(files.changeLog(), ignored);
+    const std::optional<RegistryFindings> registry = compareWithRegistryBaseline(plan.registry, files);
 
     WalkCounters counters;
     ChangeCounters changes;
@@ -134,12 +163,13 @@ Result<ReportOutcome> runComparison(const SnapshotFiles& files, const RunPlan& p
     BatchPipeline pipeline(eachFile([&](std::string_view name, std::string_view date, std::int64_t size) {
         return comparison.CompareFile(name, date, size);
     }));
-    walkPlan(plan, RunKind::Comparison, pipeline, pacer, counters);
+    walkPlan(plan, files, RunKind::Comparison, pipeline, pacer, counters);
     if (Status worked = pipeline.finish(); !worked)
         return worked.error();
     if (Status closed = changeLog.close(); !closed)
         return closed.error();
-    return BuildReport(files, Date, Time, std::move(*log), changes, view);
+    return BuildReport(files, Date, Time, std::move(*log), changes, view,
+                       RegistryPart{registry ? &*registry : nullptr, plan.AppDir});
 }
 
 } // namespace kestrova::snapshot

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/registry/Registry.h"
 #include "snapshot/BuildReport.h"
 #include "snapshot/DrivePlan.h"
 #include "snapshot/ProgressTexts.h"
@@ -22,6 +23,10 @@ struct RunPlan {
     Scope scope = Scope::WindowsDirectory;
     std::string WindowsDir;
     std::vector<DriveStart> drives; // from planDriveLoop
+    // The program's folder (Windows path): its working files are left out of the walk.
+    std::string AppDir;
+    // The registry that the run records or compares with its baseline; none for files only.
+    platform::Registry* registry = nullptr;
 };
 
 // What the program keeps of a baseline: its "Date", "Time" and "Total" settings.
@@ -31,11 +36,12 @@ struct BaselineOutcome {
     std::uint64_t Total = 0; // files met (AllFiles)
 };
 
-// Replaces the file log by the empty template and logs every file of the plan's folders.
+// Replaces the file log by the empty template and logs every file of the plan's folders; records
+// the registry baseline (or, without a registry, drops any).
 platform::Result<BaselineOutcome> runBaseline(const SnapshotFiles& files, const RunPlan& plan, SnapshotView& view);
 
-// Compares every file of the plan's folders with the file log and builds the report; Date and
-// Time are the baseline's.
+// Compares the registry with its baseline when one waits, then every file of the plan's folders
+// with the file log, and builds the report; Date and Time are the baseline's.
 platform::Result<ReportOutcome> runComparison(const SnapshotFiles& files, const RunPlan& plan, std::string_view Date,
                                               std::string_view Time, SnapshotView& view);
 

@@ -198,7 +198,15 @@ TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChange
     control<QPushButton>("Command2", report)->click();
     const fs::path saved = programFile(R"(Reports\mine.txt)");
     ASSERT_TRUE(fs::exists(saved));
-    EXPECT_EQ(kestrova::testing::fileText(saved), reportText);
+    // The saved copy names the undo and redo files saved beside it.
+    std::string savedText = reportText;
+    for (const char* kind : {"undo", "redo"}) {
+        const std::string own = std::string("NT Kestrova\\Snapshot.") + kind + ".reg";
+        savedText.replace(savedText.find(own), own.size(),
+                          std::string("NT Kestrova\\Reports\\mine.txt.") + kind + ".reg");
+        EXPECT_TRUE(fs::exists(programFile(std::string("Reports\\mine.txt.") + kind + ".reg"))) << kind;
+    }
+    EXPECT_EQ(kestrova::testing::fileText(saved), savedText);
     EXPECT_FALSE(fs::exists(reportFile));
     EXPECT_FALSE(fs::exists(programFile("FileLog.dat")));
     EXPECT_EQ(setting("Finished"), "");

@@ -73,3 +73,31 @@ TEST(SavedReport, IsACopyUnderTheTypedNameThatNeverReplacesAFile)
     EXPECT_FALSE(fs::exists(files.reports() / "third"));
     EXPECT_EQ(std::distance(fs::directory_iterator(files.reports()), {}), 1);
 }
+
+TEST(SavedReport, TakesItsUndoAndRedoFilesAlongAndNamesThem)
+{
+    TempFolder appDir;
+    const SnapshotFiles files(appDir.path());
+    const std::string report = "   Report as of 2026-03-10 12:00:00\r\n\r\n"
+                               "Registry undo file: C:\\Program Files\\NT Kestrova\\Snapshot.undo.reg\r\n"
+                               "Registry redo file: C:\\Program Files\\NT Kestrova\\Snapshot.redo.reg\r\n";
+    appDir.file("Snapshot.txt", report);
+    appDir.file("Snapshot.undo.reg", "undo");
+    appDir.file("Snapshot.redo.reg", "redo");
+
+    // A name whose undo file is taken is refused before anything is written.
+    appDir.file("Reports/taken.txt.undo.reg", "an earlier one");
+    const auto taken = saveReport(files, "taken.txt");
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().message, "A file with this name already exists, enter a new file name.");
+    EXPECT_FALSE(fs::exists(files.reports() / "taken.txt"));
+    EXPECT_FALSE(fs::exists(files.reports() / "taken.txt.redo.reg"));
+
+    ASSERT_TRUE(saveReport(files, "install.txt"));
+    EXPECT_EQ(readFile(files.reports() / "install.txt"),
+              "   Report as of 2026-03-10 12:00:00\r\n\r\n"
+              "Registry undo file: C:\\Program Files\\NT Kestrova\\Reports\\install.txt.undo.reg\r\n"
+              "Registry redo file: C:\\Program Files\\NT Kestrova\\Reports\\install.txt.redo.reg\r\n");
+    EXPECT_EQ(readFile(files.reports() / "install.txt.undo.reg"), "undo");
+    EXPECT_EQ(readFile(files.reports() / "install.txt.redo.reg"), "redo");
+}

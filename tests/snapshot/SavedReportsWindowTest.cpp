@@ -120,6 +120,19 @@ TEST_F(SavedReportsWindowTest, ViewOpensTheReportInNotepad)
     EXPECT_EQ(showStyle, system::MaximizedFocus);
 }
 
+TEST_F(SavedReportsWindowTest, AReportsUndoAndRedoFilesAreListedAndDeletedWithIt)
+{
+    for (const char* name : {"install.txt", "install.txt.undo.reg", "install.txt.redo.reg", "lone.undo.reg"})
+        saveReport(name);
+    controller.activate();
+    EXPECT_EQ(window.File1, (std::vector<std::string>{"install.txt", "lone.undo.reg"}));
+    world.ui->answers.push_back(Answer::Yes);
+    controller.deleteReport("install.txt");
+    EXPECT_EQ(window.File1, std::vector<std::string>{"lone.undo.reg"});
+    for (const char* gone : {"install.txt", "install.txt.undo.reg", "install.txt.redo.reg"})
+        EXPECT_FALSE(isPresent(world.files().reports() / gone)) << gone;
+}
+
 TEST_F(SavedReportsWindowTest, BackShowsTheMainWindow)
 {
     saveReport("r.txt");

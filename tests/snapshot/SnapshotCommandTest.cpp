@@ -1,6 +1,8 @@
 #include "snapshot/SnapshotCommand.h"
 
 #include "SnapshotWorld.h"
+#include "platform/TextEncoding.h"
+#include "platform/regedit/RegImport.h"
 #include "snapshot/FileLog.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
@@ -8,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <iostream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kestrova;
 using namespace kestrova::snapshot;
@@ -47,6 +53,31 @@ class SnapshotCommandTest : public ::testing::Test {
     {
         world.reopen();
         return world.setting(setting);
+    }
+
+    // Sets a string value in the machine's registry, as an installer run between the two
+    // commands would.
+    void setString(platform::RegHandle root, std::string_view key, std::string_view name, std::u16string_view text)
+    {
+        platform::Registry& registry = world.opened->registry();
+        platform::RegHandle handle = 0;
+        ASSERT_EQ(registry.createKey(root, key, handle), platform::ERROR_SUCCESS);
+        const auto data = platform::bytesFromUtf16(std::u16string(text) + u'\0');
+        ASSERT_EQ(registry.setValue(handle, name, platform::REG_SZ, data), platform::ERROR_SUCCESS);
+        registry.closeKey(handle);
+    }
+
+    bool hasValue(std::string_view key, std::string_view name)
+    {
+        world.reopen();
+        platform::Registry& registry = world.opened->registry();
+        platform::RegHandle handle = 0;
+        if (registry.openKey(platform::HKEY_CURRENT_USER, key, platform::KEY_READ, handle) != platform::ERROR_SUCCESS)
+            return false;
+        platform::RegValueData value;
+        const bool found = registry.queryValue(handle, name, value) == platform::ERROR_SUCCESS;
+        registry.closeKey(handle);
+        return found;
     }
 
     const std::time_t day = localNoon(2026, 3, 10);
@@ -89,7 +120,11 @@ TEST_F(SnapshotCommandTest, TwoRunsReportExactlyTheFilesThatChanged)
                                "\n"
                                "\n"
                                ">>>>>>>Files that have been deleted\n"
-                               "C:\\windows\\gone.txt\n";
+                               "C:\\windows\\gone.txt\n"
+                               "\n"
+                               "Registry undo file: " +
+                               std::string(AppDir) + "\\Reports\\after install.txt.undo.reg\n" +
+                               "Registry redo file: " + std::string(AppDir) + "\\Reports\\after install.txt.redo.reg\n";
     EXPECT_EQ(finished.out,
               report + "The report was saved as " + std::string(AppDir) + "\\Reports\\after install.txt\n");
     EXPECT_EQ(finished.err, "");
@@ -150,6 +185,7 @@ TEST_F(SnapshotCommandTest, CancelGivesTheBaselineUp)
     EXPECT_EQ(cancelled.status, 0) << cancelled.err;
     EXPECT_NE(cancelled.out.find("was given up"), std::string::npos) << cancelled.out;
     EXPECT_FALSE(isPresent(world.files().fileLog()));
+    EXPECT_FALSE(isPresent(world.files().registryBaseline()));
     EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "");
     EXPECT_EQ(run({"finish"}).status, 1);
 }
@@ -180,6 +216,8 @@ TEST_F(SnapshotCommandTest, WrongUsageIsExitStatusTwoWithOneLine)
         {"finish", "--scope", "all"},
         {"cancel", "now"},
         {"finish", "--save", ""},
+        {"start", "--no-registry", "--no-registry"},
+        {"finish", "--no-registry"},
     };
     for (const auto& arguments : wrong) {
         const Outcome outcome = run(arguments);
@@ -244,6 +282,143 @@ TEST_F(SnapshotCommandTest, OnATerminalTheWalkShowsOneProgressLine)
     const std::string lastLine = started.err.substr(started.err.rfind('\r') + 1);
     EXPECT_EQ(lastLine.rfind("5 files seen, ", 0), 0u) << lastLine;
     EXPECT_NE(lastLine.find(" files/s"), std::string::npos) << lastLine;
+}
+
+TEST_F(SnapshotCommandTest, TheRegistryIsComparedAfterTheFilesAndItsUndoFileGoesWithTheSavedReport)
+{
+    ASSERT_EQ(run({"start"}).status, 0);
+    EXPECT_TRUE(isPresent(world.files().registryBaseline()));
+    setString(platform::HKEY_CURRENT_USER, "Software\\Vendor", "Home", u"C:\\Vendor");
+
+    const Outcome finished = run({"finish", "--save", "install.txt"});
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    const std::string reports = std::string(AppDir) + "\\Reports\\";
+    EXPECT_EQ(finished.out, "   Report as of " + savedSetting(SnapshotSetting::Date) + " " +
+                                savedSetting(SnapshotSetting::Time) +
+                                "\n"
+                                "\n"
+                                ">>>>>>>Registry keys that have been added\n"
+                                "HKEY_CURRENT_USER\\Software\\Vendor\n"
+                                "\n"
+                                ">>>>>>>Registry values that have been added\n"
+                                "HKEY_CURRENT_USER\\Software\\Vendor  \"Home\"  REG_SZ  C:\\Vendor\n"
+                                "\n"
+                                "Registry undo file: " +
+                                reports + "install.txt.undo.reg\nRegistry redo file: " + reports +
+                                "install.txt.redo.reg\nThe report was saved as " + reports + "install.txt\n");
+    for (const fs::path& gone : {world.files().registryBaseline(), world.files().undoFile(), world.files().redoFile()})
+        EXPECT_FALSE(isPresent(gone)) << gone;
+
+    world.reopen();
+    const auto undone =
+        platform::importRegFile(world.opened->registry(), world.files().reports() / "install.txt.undo.reg");
+    ASSERT_TRUE(undone) << undone.error().describe();
+    EXPECT_FALSE(hasValue("Software\\Vendor", "Home"));
+    const auto redone =
+        platform::importRegFile(world.opened->registry(), world.files().reports() / "install.txt.redo.reg");
+    ASSERT_TRUE(redone) << redone.error().describe();
+    EXPECT_TRUE(hasValue("Software\\Vendor", "Home"));
+}
+
+TEST_F(SnapshotCommandTest, AnUnsavedReportKeepsItsUndoFilesWhereItNamesThem)
+{
+    ASSERT_EQ(run({"start"}).status, 0);
+    setString(platform::HKEY_CURRENT_USER, "Software\\Vendor", "Home", u"C:\\Vendor");
+    const Outcome finished = run({"finish"});
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    EXPECT_NE(finished.out.find("Registry undo file: " + std::string(AppDir) + "\\Snapshot.undo.reg\n"),
+              std::string::npos)
+        << finished.out;
+    for (const fs::path& kept : {world.files().report(), world.files().undoFile(), world.files().redoFile()})
+        EXPECT_TRUE(isPresent(kept)) << kept;
+    EXPECT_FALSE(isPresent(world.files().registryBaseline()));
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "");
+}
+
+TEST_F(SnapshotCommandTest, WithoutTheRegistryTheSnapshotIsOfFilesOnly)
+{
+    ASSERT_EQ(run({"start", "--no-registry"}).status, 0);
+    EXPECT_FALSE(isPresent(world.files().registryBaseline()));
+    setString(platform::HKEY_CURRENT_USER, "Software\\Vendor", "Home", u"C:\\Vendor");
+    world.file("C:\\windows\\new.txt", "x", day);
+    const Outcome finished = run({"finish"});
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    EXPECT_NE(finished.out.find("C:\\windows\\new.txt"), std::string::npos) << finished.out;
+    EXPECT_EQ(finished.out.find("Registry"), std::string::npos) << finished.out;
+    EXPECT_FALSE(isPresent(world.files().undoFile()));
+}
+
+TEST_F(SnapshotCommandTest, ARegistryBaselineThatCannotBeUsedIsSaidAndTheFilesAreStillCompared)
+{
+    for (const bool otherMachine : {false, true}) {
+        SCOPED_TRACE(otherMachine ? "another machine's" : "damaged");
+        ASSERT_EQ(run({"start"}).status, 0);
+        if (otherMachine)
+            setString(platform::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Cryptography", "MachineGuid", u"elsewhere");
+        else
+            writeFile(world.files().registryBaseline(), "garbage, not a baseline");
+        world.file("C:\\windows\\new.txt", "x", day + (otherMachine ? 1 : 0));
+        const Outcome finished = run({"finish"});
+        ASSERT_EQ(finished.status, 0) << finished.err;
+        EXPECT_NE(finished.out.find(">>>>>>>Files that have been added\nC:\\windows\\new.txt\n"), std::string::npos)
+            << finished.out;
+        EXPECT_NE(finished.out.find("\nThe registry was not compared: the registry baseline "), std::string::npos)
+            << finished.out;
+        EXPECT_EQ(finished.out.find("Registry undo file"), std::string::npos) << finished.out;
+        EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "");
+        fs::remove(world.hostPath("C:\\windows\\new.txt"));
+    }
+}
+
+TEST_F(SnapshotCommandTest, TheProgramsWorkingFilesAreLeftOutButNotItsOtherFiles)
+{
+    // Left over from earlier snapshots: the report that was not saved and its undo files.
+    for (const char* leftOver : {"Snapshot.txt", "Snapshot.undo.reg", "Snapshot.redo.reg"})
+        world.file(std::string(AppDir) + "\\" + leftOver, "earlier", day);
+    ASSERT_EQ(run({"start", "--scope", "drive"}).status, 0);
+    world.file(std::string(AppDir) + "\\Badfile.sfc", "an exception list", day);
+    const Outcome finished = run({"finish"});
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    EXPECT_NE(finished.out.find(std::string(AppDir) + "\\Badfile.sfc\n"), std::string::npos) << finished.out;
+    for (const char* working : {"FileLog.dat", "Registry.dat", "Snapshot.log", "Snapshot.txt", ".reg\n", "-journal"})
+        EXPECT_EQ(finished.out.find(std::string("NT Kestrova\\") + working), std::string::npos) << working << "\n"
+                                                                                                << finished.out;
+}
+
+// `snapshot finish --save NAME | head`: the reader goes away while the report is printed. The
+// report is saved and the baseline dropped before the first line is printed, so nothing is lost.
+TEST_F(SnapshotCommandTest, AReaderThatGoesAwayLosesNothing)
+{
+    ASSERT_EQ(run({"start"}).status, 0);
+    world.file("C:\\windows\\new.txt", "x", day);
+    setString(platform::HKEY_CURRENT_USER, "Software\\Vendor", "Home", u"C:\\Vendor");
+    world.reopen();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        std::cout << std::unitbuf;
+        std::ostringstream err;
+        runSnapshotCommand(*world.services, *world.opened, *world.ui, AppDir, {"finish", "--save", "kept.txt"},
+                           std::cout, err, {});
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "the printing met the closed pipe";
+
+    const std::string saved = readFile(world.files().reports() / "kept.txt");
+    EXPECT_NE(saved.find("C:\\windows\\new.txt"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("HKEY_CURRENT_USER\\Software\\Vendor"), std::string::npos) << saved;
+    EXPECT_TRUE(isPresent(world.files().reports() / "kept.txt.undo.reg"));
+    EXPECT_FALSE(isPresent(world.files().fileLog()));
+    EXPECT_FALSE(isPresent(world.files().registryBaseline()));
+    EXPECT_EQ(savedSetting(SnapshotSetting::Finished), "");
 }
 
 } // namespace

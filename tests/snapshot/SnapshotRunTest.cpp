@@ -40,7 +40,7 @@ class SnapshotRunTest : public ::testing::Test {
     TempFolder m_appDir;
     TempFolder m_windows; // what C:\windows is on the host
     SnapshotFiles m_files{m_appDir.path()};
-    RunPlan m_plan{Scope::WindowsDirectory, "C:\\windows", {{{m_windows.path(), "C:\\windows\\"}, "c: [local]"}}};
+    RunPlan m_plan{Scope::WindowsDirectory, "C:\\windows", {{{m_windows.path(), "C:\\windows\\"}, "c: [local]"}}, {}, nullptr};
     RecordingView m_view;
     const std::time_t m_day = localNoon(2026, 3, 10);
 };
@@ -142,7 +142,7 @@ TEST_F(SnapshotRunTest, ProgressTextsFollowTheDrives)
     drive2.file("x");
     m_windows.file("y");
     m_plan = {
-        Scope::AllDrives, "C:\\windows", {{{m_windows.path(), "C:\\"}, "c: [os]"}, {{drive2.path(), "D:\\"}, "d:"}}};
+        Scope::AllDrives, "C:\\windows", {{{m_windows.path(), "C:\\"}, "c: [os]"}, {{drive2.path(), "D:\\"}, "d:"}}, {}, nullptr};
     EXPECT_EQ(baseline().Total, 2u);
     std::vector<std::string> activities;
     for (const ShownStatus& status : m_view.shown) {

@@ -56,7 +56,7 @@ void SnapshotWorld::reopen()
     auto snapshotFiles = locateSnapshotFiles(opened->paths(), AppDir);
     if (!snapshotFiles)
         throw std::runtime_error(snapshotFiles.error().describe());
-    context.emplace(SnapshotContext{*services, opened->paths(), *ui, std::string(AppDir), *snapshotFiles, {}});
+    context.emplace(SnapshotContext{*services, opened->paths(), opened->registry(), *ui, std::string(AppDir), *snapshotFiles, {}});
 }
 
 std::filesystem::path SnapshotWorld::file(std::string_view windowsPath, std::string_view content, std::time_t modified)
