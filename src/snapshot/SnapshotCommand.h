@@ -13,15 +13,18 @@
 namespace kestrova::snapshot {
 
 inline constexpr std::string_view SnapshotCommandHelp =
-    R"(Usage: kestrova [--machine DIR] snapshot start [--scope windows|drive|all]
+    R"(Usage: kestrova [--machine DIR] snapshot start [--scope windows|drive|all] [--no-registry]
        kestrova [--machine DIR] snapshot finish [--save NAME]
        kestrova [--machine DIR] snapshot cancel
 
   start   records every file of the scope in the file log (the baseline): the Windows folder
-          (windows), the drive that holds it (drive) or every local hard drive (all). Without
-          --scope, the scope chosen last, else windows. Refused while a baseline waits.
+          (windows), the drive that holds it (drive) or every local hard drive (all), and every
+          key and value of the registry (not with --no-registry). Without --scope, the scope
+          chosen last, else windows. Refused while a baseline waits.
   finish  walks the baseline's scope again and prints the change report: the files added,
-          modified, replaced by older ones and deleted since the baseline. With --save, the
+          modified, replaced by older ones and deleted since the baseline, then the registry's
+          keys and values added, deleted and changed, and the names of the registry undo and
+          redo files (kestrova undo FILE imports either). With --save, the
           report is also filed in the program's Reports folder under NAME, a file name that
           no report there has yet. The baseline is used up.
   cancel  gives a waiting baseline up.
