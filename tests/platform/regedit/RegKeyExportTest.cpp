@@ -1,6 +1,7 @@
 #include "platform/regedit/RegKeyExport.h"
 
 #include "../registry/RegistryTestSupport.h"
+#include "RegistryTree.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,6 @@ TEST(RegKeyExport, WritesTheFileAtomically)
     const auto file = folder.path() / "Add.reg";
     support::writeFile(file, "old content");
     ASSERT_TRUE(exportKey(*registry, "HKEY_CURRENT_USER\\Software\\KvTest", RegFileFormat::Version5, file).ok());
-    EXPECT_EQ(support::readFile(file), kVerbatimExport);
+    EXPECT_EQ(support::readFile(file), support::utf16File(kVerbatimExport)) << "UTF-16LE after a byte-order mark";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
 }

@@ -76,11 +76,11 @@ TEST_F(RegeditCommandTest, ExportsInThe500Format)
     const std::string out = file("out.reg");
     EXPECT_EQ(run({"/e", out, "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer"}), 0);
     EXPECT_TRUE(m_out.str().empty());
-    EXPECT_TRUE(support::readFile(out).starts_with(
+    EXPECT_TRUE(support::readFile(out).starts_with(support::utf16File(
         "Windows Registry Editor Version 5.00\r\n\r\n"
         "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer]\r\n\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"))
-        << support::readFile(out);
+        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n")))
+        << "UTF-16LE after a byte-order mark";
 
     EXPECT_EQ(run({"/E", file("missing.reg"), "HKEY_CURRENT_USER\\Software\\Missing"}), 1);
     EXPECT_EQ(lines(m_err), 1u);
