@@ -73,7 +73,7 @@ class UndoFile {
     // Records a key with its subtree: runs WindowsDir\Regedit.exe /E into WindowsDir\Add.reg and
     // appends the export without its header line and the empty line after it. Fails, leaving the
     // undo file unchanged (and not started), when the editor exported nothing, an export without
-    // a key, or one in another format than the undo file's.
+    // a key, or one in another format or coding than the undo file's.
     platform::Status ExportKey(std::string_view fullKeyPath);
 
     // Records values of a key: its [full key path] line, one line per value that restores the
