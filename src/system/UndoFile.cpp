@@ -2,8 +2,8 @@
 
 #include "platform/TextEncoding.h"
 #include "platform/machine/AtomicFile.h"
-#include "platform/regedit/AnsiCodePage.h"
 #include "platform/process/WindowsCommandLine.h"
+#include "platform/regedit/AnsiCodePage.h"
 #include "platform/regedit/RegEscapes.h"
 #include "platform/regedit/RegRootKeys.h"
 #include "platform/regedit/RegTextLines.h"

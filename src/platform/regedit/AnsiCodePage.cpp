@@ -98,7 +98,8 @@ std::string encodeAnsi(std::u16string_view text, unsigned codePage)
         return toUtf8(text);
     std::string out;
     while (!converter.convert(rest, out)) {
-        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(rest[0]) | static_cast<unsigned char>(rest[1]) << 8);
+        const char16_t unit =
+            static_cast<char16_t>(static_cast<unsigned char>(rest[0]) | static_cast<unsigned char>(rest[1]) << 8);
         // A character that stands for a byte the code page leaves undefined is that byte again.
         const char byte = static_cast<char>(unit);
         out += unit < 0x100 && decodeAnsi(std::string_view(&byte, 1), codePage) == std::u16string(1, unit) ? byte : '?';
@@ -129,7 +130,8 @@ MachineCodePage machineAnsiCodePage(Registry& registry)
     if (read && error == std::errc() && end == text.data() + text.size() && isKnownAnsiCodePage(codePage))
         return {codePage, {}};
     const std::string named = read ? "names code page \"" + text + "\", which is not known" : "names no code page";
-    return {kDefaultAnsiCodePage, "The machine " + named + "; 8-bit registry files are read and written in code page 1252."};
+    return {kDefaultAnsiCodePage,
+            "The machine " + named + "; 8-bit registry files are read and written in code page 1252."};
 }
 
 } // namespace kestrova::platform

@@ -150,7 +150,8 @@ Result<RegFileContent> parseRegFile(std::string_view bytes, std::string fileName
     return parseRegFile(bytes, std::move(fileNameForErrors), RegFileReading{});
 }
 
-Result<RegFileContent> parseRegFile(std::string_view bytes, std::string fileNameForErrors, const RegFileReading& reading)
+Result<RegFileContent> parseRegFile(std::string_view bytes, std::string fileNameForErrors,
+                                    const RegFileReading& reading)
 {
     auto lines = RegTextLines::decode(bytes, reading);
     if (!lines)

@@ -94,7 +94,8 @@ Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPa
         return Error{"the key does not exist: " + path->text()};
     std::string out(headerLine(format));
     out += "\r\n\r\n";
-    Status written = SubtreeWriter(registry, exportCoding(registry, format), path->text()).write(key, path->text(), 0, out);
+    Status written =
+        SubtreeWriter(registry, exportCoding(registry, format), path->text()).write(key, path->text(), 0, out);
     registry.closeKey(key);
     if (!written)
         return written.error();

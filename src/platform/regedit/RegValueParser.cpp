@@ -85,7 +85,8 @@ std::vector<std::uint8_t> storedBytes(std::uint32_t type, std::vector<std::uint8
     if (!isStringType(type) || bytes.empty())
         return bytes;
     if (coding.isEightBit()) {
-        std::u16string text = coding.decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        std::u16string text =
+            coding.decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (text.back() != u'\0')
             text += u'\0';
         return bytesFromUtf16(text);

@@ -14,10 +14,10 @@ namespace kestrova::platform::testing {
 
 struct EightBitFileCase {
     const char* label;
-    std::string_view header;   // the first line
-    std::string_view keyName;  // 8-bit bytes: the last component of the key
-    std::string_view valueLine; // 8-bit bytes
-    std::string expectedKeyName; // UTF-8
+    std::string_view header;       // the first line
+    std::string_view keyName;      // 8-bit bytes: the last component of the key
+    std::string_view valueLine;    // 8-bit bytes
+    std::string expectedKeyName;   // UTF-8
     std::string expectedValueName; // UTF-8
     std::uint32_t expectedType;
     std::vector<std::uint8_t> expectedData;
@@ -69,12 +69,18 @@ inline const std::vector<EightBitFileCase>& eightBitFileCases()
         {"other types keep their bytes", "REGEDIT4", "K", "\"h0\"=hex(0):01,e9", "K", "h0", REG_NONE, {0x01, 0xe9}},
         {"a type number above 0xff", "REGEDIT4", "K", "\"hex100\"=hex(100):01", "K", "hex100", 0x100, {0x01}},
         {"dword of one digit", "REGEDIT4", "K", "\"dw\"=dword:1", "K", "dw", REG_DWORD, {1, 0, 0, 0}},
-        {"5.00 header, 8-bit: text in the code page", "Windows Registry Editor Version 5.00", "E\xe9",
-         "\"s\"=\"\x80\"", "E\xc3\xa9", "s", REG_SZ, le(u"\u20ac\0"sv)},
-        {"5.00 header, 8-bit: string hex bytes are 8-bit text", "Windows Registry Editor Version 5.00", "K",
-         "\"h2\"=hex(2):41,00,42,00", "K", "h2", REG_EXPAND_SZ, {0x41, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00}},
-        {"5.00 header, 8-bit: hex(1) gets a NUL", "Windows Registry Editor Version 5.00", "K", "\"h1\"=hex(1):41",
-         "K", "h1", REG_SZ, le(u"A\0"sv)},
+        {"5.00 header, 8-bit: text in the code page", "Windows Registry Editor Version 5.00", "E\xe9", "\"s\"=\"\x80\"",
+         "E\xc3\xa9", "s", REG_SZ, le(u"\u20ac\0"sv)},
+        {"5.00 header, 8-bit: string hex bytes are 8-bit text",
+         "Windows Registry Editor Version 5.00",
+         "K",
+         "\"h2\"=hex(2):41,00,42,00",
+         "K",
+         "h2",
+         REG_EXPAND_SZ,
+         {0x41, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00}},
+        {"5.00 header, 8-bit: hex(1) gets a NUL", "Windows Registry Editor Version 5.00", "K", "\"h1\"=hex(1):41", "K",
+         "h1", REG_SZ, le(u"A\0"sv)},
     };
     return cases;
 }

@@ -18,8 +18,8 @@
 
 #include <cstdlib>
 #include <optional>
-#include <span>
 #include <random>
+#include <span>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,8 +60,8 @@ constexpr unsigned kSeed = 20261213;
 // 1252 (0x80-0x9F among them, and text whose 1252 bytes form valid UTF-8: "Ã©" is C3 A9);
 // the second list only goes into UTF-16 files.
 const std::u16string_view kAnsiPieces[] = {
-    u"a",      u"Zz",     u"x y",     u"caf\u00e9", u"\u20ac", u"\u201cq\u201d", u"\u2013",
-    u"\u2122", u"\u00c3\u00a9", u"\u0160\u017e", u"\u0152", u"=;@",  u"[b]",   u"\u00e4\u00f6\u00fc\u00df",
+    u"a",      u"Zz",           u"x y",          u"caf\u00e9", u"\u20ac", u"\u201cq\u201d", u"\u2013",
+    u"\u2122", u"\u00c3\u00a9", u"\u0160\u017e", u"\u0152",    u"=;@",    u"[b]",           u"\u00e4\u00f6\u00fc\u00df",
 };
 const std::u16string_view kWidePieces[] = {u"\u6f22\u5b57", u"\u041a\u043b\u044e\u0447", u"\U0001F600", u"\u0101"};
 
@@ -230,7 +230,8 @@ class RegFileGenerator {
 std::string shown(std::string_view file)
 {
     if (file.starts_with("\xFF\xFE"))
-        return toUtf8(utf16FromBytes(std::span(reinterpret_cast<const std::uint8_t*>(file.data()) + 2, file.size() - 2)));
+        return toUtf8(
+            utf16FromBytes(std::span(reinterpret_cast<const std::uint8_t*>(file.data()) + 2, file.size() - 2)));
     return toUtf8(decodeAnsi(file, 1252));
 }
 
