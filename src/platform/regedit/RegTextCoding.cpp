@@ -24,8 +24,13 @@ std::string RegTextCoding::encode(std::u16string_view text) const
 {
     switch (m_kind) {
     case Kind::Utf16: {
-        const std::vector<std::uint8_t> bytes = bytesFromUtf16(text);
-        return {bytes.begin(), bytes.end()};
+        // Written in place: exports of a whole hive run to tens of megabytes.
+        std::string bytes(text.size() * 2, '\0');
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+        }
+        return bytes;
     }
     case Kind::Utf8:
         return toUtf8(text);
