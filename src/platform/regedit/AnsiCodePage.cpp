@@ -37,7 +37,9 @@ class Converter {
     bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
     // Converts as much as it can from `in` into `out`; false when it stopped at input it cannot
-    // convert (an undefined or cut-off sequence), with `in` left at that input.
+    // convert (an undefined or cut-off sequence), with `in` left at that input. What is
+    // converted is all in `out` either way: code pages 1255 and 1258 hold a character back
+    // until they know no combining mark follows, and that character is let out here.
     bool convert(std::string_view& in, std::string& out)
     {
         std::array<char, 4096> buffer;
@@ -50,14 +52,25 @@ class Converter {
             out.append(buffer.data(), buffer.size() - targetLeft);
             in.remove_prefix(in.size() - sourceLeft);
             if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+                flush(out);
                 return false;
             }
         }
+        flush(out);
         return true;
     }
 
   private:
+    // Lets out a character held back and returns to the initial state.
+    void flush(std::string& out)
+    {
+        std::array<char, 64> buffer;
+        char* target = buffer.data();
+        std::size_t targetLeft = buffer.size();
+        iconv(m_cd, nullptr, nullptr, &target, &targetLeft);
+        out.append(buffer.data(), buffer.size() - targetLeft);
+    }
+
     iconv_t m_cd;
 };
 
@@ -76,10 +89,11 @@ bool isKnownAnsiCodePage(unsigned codePage)
 std::u16string decodeAnsi(std::string_view bytes, unsigned codePage)
 {
     Converter converter("UTF-16LE", iconvName(codePage));
+    // A C library without the code page's conversion module: UTF-8, the reading of old.
     if (!converter.ok())
         return toUtf16(bytes);
     std::string utf16le;
-    while (!converter.convert(bytes, utf16le)) {
+    while (!converter.convert(bytes, utf16le) && !bytes.empty()) {
         // An undefined byte stands for the character of its own value.
         const auto byte = static_cast<unsigned char>(bytes.front());
         utf16le += static_cast<char>(byte);
@@ -92,12 +106,12 @@ std::u16string decodeAnsi(std::string_view bytes, unsigned codePage)
 std::string encodeAnsi(std::u16string_view text, unsigned codePage)
 {
     Converter converter(iconvName(codePage), "UTF-16LE");
-    const std::vector<std::uint8_t> units = bytesFromUtf16(text);
-    std::string_view rest(reinterpret_cast<const char*>(units.data()), units.size());
     if (!converter.ok())
         return toUtf8(text);
+    const std::vector<std::uint8_t> units = bytesFromUtf16(text);
+    std::string_view rest(reinterpret_cast<const char*>(units.data()), units.size());
     std::string out;
-    while (!converter.convert(rest, out)) {
+    while (!converter.convert(rest, out) && rest.size() >= 2) {
         const char16_t unit =
             static_cast<char16_t>(static_cast<unsigned char>(rest[0]) | static_cast<unsigned char>(rest[1]) << 8);
         // A character that stands for a byte the code page leaves undefined is that byte again.
