@@ -3,6 +3,7 @@
 // that cannot be imported whole into an empty registry changes nothing in it.
 #include "platform/regedit/RegFileParser.h"
 #include "platform/regedit/RegImport.h"
+#include "platform/regedit/RegTextCoding.h"
 #include "platform/regedit/RegValueLine.h"
 
 #include <cstdlib>
@@ -39,10 +40,10 @@ void checkValuesWriteBack(const RegFileContent& content)
     const std::string start = std::string(headerLine(content.format)) + "\r\n\r\n[HKEY_CURRENT_USER\\F]\r\n";
     for (const RegFileKey& key : content.keys)
         for (const RegFileValue& value : key.values) {
-            // Odd-length string data cannot be 8-bit text: the one form that is not exact.
-            if (value.remove || (hexIsEightBitText(value.value.type, content.format) && value.value.data.size() % 2))
+            if (value.remove)
                 continue;
-            const auto again = parseRegFile(start + regValueLine(value.name, value.value, content.format), "again");
+            const std::string line = regValueLine(value.name, value.value, content.coding);
+            const auto again = parseRegFile(regFileBytes(start + line, content.coding), "again");
             if (!again || again->keys[0].values[0].name != value.name || again->keys[0].values[0].value != value.value)
                 std::abort();
         }

@@ -104,6 +104,20 @@ std::u16string toUtf16(std::string_view text)
     return out;
 }
 
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t cp = 0;
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            ++i;
+        else if (const std::size_t length = decodeSequence(text, i, cp); length != 0)
+            i += length;
+        else
+            return false;
+    }
+    return true;
+}
+
 std::u16string utf16FromBytes(std::span<const std::uint8_t> bytes)
 {
     std::u16string out(bytes.size() / 2, u'\0');

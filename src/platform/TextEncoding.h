@@ -17,6 +17,9 @@ std::string toUtf8(std::u16string_view text);
 // Invalid UTF-8 bytes each become the unit of the same value (as a Latin-1 reading would),
 // so no input is lost or rejected.
 std::u16string toUtf16(std::string_view text);
+// Whether every byte belongs to a valid UTF-8 sequence (the encodings of lone surrogates, which
+// toUtf8 writes, count as valid).
+bool isUtf8(std::string_view text);
 
 // The registry stores string data as little-endian UTF-16 bytes.
 std::u16string utf16FromBytes(std::span<const std::uint8_t> bytes); // an odd last byte is dropped

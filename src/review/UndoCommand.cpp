@@ -66,6 +66,8 @@ int runUndoCommand(system::SystemServices& services, platform::Machine& machine,
     const auto imported = platform::importRegFileAndSave(machine.registry(), hostFile, shownName);
     if (!imported)
         return fail(err, imported.error().describe(), Failed);
+    if (!imported->note.empty())
+        err << "kestrova: " << imported->note << '\n';
     out << summaryText(shownName, *imported) << '\n';
     return Done;
 }

@@ -4,6 +4,7 @@
 #include "platform/machine/AtomicFile.h"
 #include "platform/regedit/RegEscapes.h"
 #include "platform/regedit/RegFileFormat.h"
+#include "platform/regedit/RegTextCoding.h"
 #include "platform/regedit/RegValueLine.h"
 
 #include <unordered_map>
@@ -148,7 +149,8 @@ Result<std::string> changeFileText(const RegistryChanges& changes, ChangeDirecti
                 continue;
             const auto& target = view.targetIsBefore ? change.before : change.after;
             sections.section(change.keyPath) +=
-                target ? platform::regValueLine(change.name, *target, kFormat) : valueRemovalLine(change.name);
+                target ? platform::regValueLine(change.name, *target, platform::RegTextCoding::utf16())
+                       : valueRemovalLine(change.name);
         }
     }
     if (Status written = sections.appendTo(out); !written)
@@ -158,10 +160,7 @@ Result<std::string> changeFileText(const RegistryChanges& changes, ChangeDirecti
 
 std::string changeFileBytes(std::string_view text)
 {
-    const std::vector<std::uint8_t> units = platform::bytesFromUtf16(platform::toUtf16(text));
-    std::string bytes("\xff\xfe");
-    bytes.append(units.begin(), units.end());
-    return bytes;
+    return platform::regFileBytes(text, platform::RegTextCoding::utf16());
 }
 
 Status writeChangeFile(const RegistryChanges& changes, ChangeDirection direction, const std::filesystem::path& file)

@@ -3,6 +3,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/machine/AtomicFile.h"
 #include "platform/process/WindowsCommandLine.h"
+#include "platform/regedit/AnsiCodePage.h"
 #include "platform/regedit/RegEscapes.h"
 #include "platform/regedit/RegRootKeys.h"
 #include "platform/regedit/RegTextLines.h"
@@ -105,17 +106,17 @@ class ExportFileCleanup {
     fs::path m_file;
 };
 
-// The export's lines from its third on, in the undo file's encoding and line ends. The export
-// must be in the undo file's format: string data in hex form means 8-bit text in one and
-// UTF-16 in the other, so mixing them would restore other bytes than were removed.
-Result<std::string> exportedEntries(std::string_view exportBytes, platform::RegFileFormat undoFormat)
+// The export's lines from its third on, as UTF-8 text with the undo file's line ends. The
+// export must be written as the undo file is: string data in hex form is 8-bit text in an 8-bit
+// file and UTF-16 in a UTF-16 one, so mixing them would restore other bytes than were removed.
+Result<std::string> exportedEntries(std::string_view exportBytes, const UndoWriting& writing, unsigned codePage)
 {
-    auto lines = platform::RegTextLines::decode(exportBytes);
+    auto lines = platform::RegTextLines::decode(exportBytes, {codePage, false});
     if (!lines)
         return lines.error();
     std::u16string_view line;
-    if (!lines->next(line) || platform::formatOfHeader(line) != undoFormat)
-        return Error{"the export does not start with the header line of the undo file's format"};
+    if (!lines->next(line) || platform::formatOfHeader(line) != writing.format || lines->coding() != writing.coding)
+        return Error{"the export is not written in the format and coding of the undo file"};
     lines->next(line); // the empty line that ends the header
     std::string entries;
     while (lines->next(line)) {
@@ -125,6 +126,24 @@ Result<std::string> exportedEntries(std::string_view exportBytes, platform::RegF
     if (!entries.starts_with('['))
         return Error{"the export holds no key"};
     return entries;
+}
+
+// How an undo file that is there already is written: as its first line and its bytes say, so
+// that entries added to it read as it does (an undo file of an older version of this program
+// stays REGEDIT4 in UTF-8). Nothing when it holds no header to go by.
+std::optional<UndoWriting> writingOfExistingFile(const fs::path& file, unsigned codePage)
+{
+    const auto bytes = readWholeFile(file);
+    if (!bytes)
+        return std::nullopt;
+    auto lines = platform::RegTextLines::decode(*bytes, {codePage, true});
+    std::u16string_view line;
+    while (lines && lines->next(line))
+        if (!line.empty()) {
+            const auto format = platform::formatOfHeader(line);
+            return format ? std::optional<UndoWriting>({*format, lines->coding()}) : std::nullopt;
+        }
+    return std::nullopt;
 }
 
 } // namespace
@@ -139,11 +158,30 @@ std::string undoFilePath(const Folders& folders)
     return folders.SystemDir + "\\KvUndo.reg";
 }
 
-platform::RegFileFormat UndoFile::format()
+UndoWriting UndoFile::freshWriting()
 {
     if (m_services.version.OsVersion.empty())
         m_services.version.GetOsVersion();
-    return platform::formatForOsVersion(m_services.version.OsVersion);
+    const platform::RegFileFormat format = platform::formatForOsVersion(m_services.version.OsVersion);
+    return {format, platform::codingOfFormat(format, machineCodePage())};
+}
+
+unsigned UndoFile::machineCodePage()
+{
+    return platform::machineAnsiCodePage(m_machine.registry()).codePage;
+}
+
+UndoWriting UndoFile::writing()
+{
+    if (m_writing)
+        return *m_writing;
+    if (m_FileIsOpen) {
+        if (const auto host = hostPathOf(m_machine.paths(), path()))
+            m_writing = writingOfExistingFile(*host, machineCodePage());
+    }
+    if (!m_writing)
+        m_writing = freshWriting();
+    return *m_writing;
 }
 
 Status UndoFile::StartUndoFile()
@@ -151,11 +189,13 @@ Status UndoFile::StartUndoFile()
     const auto host = hostPathOf(m_machine.paths(), path());
     if (!host)
         return host.error();
-    std::string header(platform::headerLine(format()));
+    const UndoWriting fresh = freshWriting();
+    std::string header(platform::headerLine(fresh.format));
     header += LineEnd;
     header += LineEnd;
-    if (Status written = platform::writeFileAtomically(*host, header); !written)
+    if (Status written = platform::writeFileAtomically(*host, platform::regFileBytes(header, fresh.coding)); !written)
         return written;
+    m_writing = fresh;
     m_FileIsOpen = true;
     return {};
 }
@@ -166,10 +206,11 @@ Status UndoFile::append(std::string_view entry)
         if (Status started = StartUndoFile(); !started)
             return started;
     }
+    const platform::RegTextCoding coding = writing().coding;
     const auto host = hostPathOf(m_machine.paths(), path());
     if (!host)
         return host.error();
-    Status appended = appendWhole(*host, entry);
+    Status appended = appendWhole(*host, coding.encode(platform::toUtf16(entry)));
     if (appended)
         m_unflushed = true;
     return appended;
@@ -215,7 +256,7 @@ std::string UndoFile::registryEditor()
 Status UndoFile::ExportKey(std::string_view fullKeyPath)
 {
     // Read before the editor runs: it exports in the format of the version it is told.
-    const platform::RegFileFormat undoFormat = format();
+    const UndoWriting undoWriting = writing();
     const std::string& WindowsDir = m_services.folders.WindowsDir;
     const std::string exportFile = WindowsDir + "\\Add.reg";
     // Resolved once: Add.reg comes and goes with every export, so that each new resolution of
@@ -243,7 +284,7 @@ Status UndoFile::ExportKey(std::string_view fullKeyPath)
     const auto bytes = readWholeFile(exportHost);
     if (!bytes)
         return bytes.error();
-    const auto entries = exportedEntries(*bytes, undoFormat);
+    const auto entries = exportedEntries(*bytes, undoWriting, machineCodePage());
     if (!entries)
         return Error{entries.error().message + " (recording " + std::string(fullKeyPath) + ")", exportFile};
     Status appended = append(*entries);
@@ -258,11 +299,11 @@ Status UndoFile::writeBlock(std::string_view fullKeyPath, std::span<const UndoVa
         return Error{"not a key of the registry: " + std::string(fullKeyPath)};
     if (key->text().find_first_of("\r\n") != std::string::npos)
         return Error{"a key name with a line break cannot be written in the undo file: " + key->text()};
-    const platform::RegFileFormat undoFormat = format();
+    const UndoWriting undoWriting = writing();
     std::string block = "[" + key->text() + "]";
     block += LineEnd;
     for (const UndoValue& value : values)
-        block += platform::regValueLine(value.name, value.value, undoFormat);
+        block += platform::regValueLine(value.name, value.value, undoWriting.coding);
     block += LineEnd;
     return append(block);
 }

@@ -1,11 +1,15 @@
 // The undo file: whatever the cleaner removes from the registry is written here first, in the
 // registry editor's export format, so that importing the file puts everything back.
 //
-// SystemDir\KvUndo.reg, 8-bit (UTF-8) text with CRLF line ends: the header line of the format
-// the machine's Windows version exports ("Windows Registry Editor Version 5.00" for "5.00" and
-// "5.10", "REGEDIT4" otherwise), an empty line, then one entry per removal in the order of the
-// removals. An entry is a key exported with its whole subtree, or a block of values written
-// here from their stored types and bytes.
+// SystemDir\KvUndo.reg, written as the registry editor writes its exports, so that the
+// platform's editor imports it too: the header line of the format the machine's Windows version
+// exports ("Windows Registry Editor Version 5.00" from version 5.0 on, "REGEDIT4" before), an
+// empty line, then one entry per removal in the order of the removals, with CRLF line ends. The
+// 5.00 format is UTF-16LE with one byte-order mark at the start of the file (entries appended
+// later carry none); REGEDIT4 is 8-bit text in the machine's ANSI code page. An entry is a key
+// exported with its whole subtree, or a block of values written here from their stored types
+// and bytes. Entries added to an undo file that is there already (the startup tools add to the
+// current one) follow that file's own header and coding.
 //
 // Every writer returns once its entry is whole in the file: the caller removes what it recorded
 // after a success, and keeps it after a failure. A failed write leaves the file as it was
@@ -19,11 +23,13 @@
 #include "platform/Machine.h"
 #include "platform/Result.h"
 #include "platform/regedit/RegFileFormat.h"
+#include "platform/regedit/RegTextCoding.h"
 #include "platform/registry/Registry.h"
 #include "system/SystemServices.h"
 #include "system/UserInterface.h"
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +38,12 @@ namespace kestrova::system {
 
 // SystemDir\KvUndo.reg. Names are matched without regard to case: "Kvundo.reg" is the same file.
 std::string undoFilePath(const Folders& folders);
+
+// How entries are written into an undo file.
+struct UndoWriting {
+    platform::RegFileFormat format;
+    platform::RegTextCoding coding;
+};
 
 // One value as it was stored, for a block of values.
 struct UndoValue {
@@ -61,7 +73,7 @@ class UndoFile {
     // Records a key with its subtree: runs WindowsDir\Regedit.exe /E into WindowsDir\Add.reg and
     // appends the export without its header line and the empty line after it. Fails, leaving the
     // undo file unchanged (and not started), when the editor exported nothing, an export without
-    // a key, or one in another format than the undo file's.
+    // a key, or one in another format or coding than the undo file's.
     platform::Status ExportKey(std::string_view fullKeyPath);
 
     // Records values of a key: its [full key path] line, one line per value that restores the
@@ -71,7 +83,11 @@ class UndoFile {
     platform::Status recordValue(std::string_view fullKeyPath, std::string_view valueName);
 
   private:
-    platform::RegFileFormat format();
+    // The writing of a file started now, from the machine's Windows version and code page.
+    UndoWriting freshWriting();
+    // The writing of this run's entries: the fresh one, or that of the file appended to.
+    UndoWriting writing();
+    unsigned machineCodePage();
     std::string registryEditor();
     platform::Status append(std::string_view entry);
 
@@ -80,6 +96,7 @@ class UndoFile {
     UserInterface& m_ui;
     bool& m_FileIsOpen;
     bool m_unflushed = false;
+    std::optional<UndoWriting> m_writing; // found at the first entry, set when the file is started
     std::string m_storedEditorName; // the editor's file name as stored, found at the first export
     std::filesystem::path m_exportHost; // where Add.reg lies on the host, found at the first export
 };

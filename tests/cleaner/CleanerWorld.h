@@ -10,6 +10,7 @@
 #include "cleaner/FileReferenceCheck.h"
 #include "cleaner/RegistryRemoval.h"
 #include "platform/Machine.h"
+#include "platform/TextEncoding.h"
 #include "platform/regedit/RegeditProgram.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/TestMachine.h"
@@ -118,6 +119,19 @@ inline std::string readHostFile(const std::filesystem::path& file)
     return text.str();
 }
 
+// A .reg file's text: a UTF-16LE file (the undo file) as UTF-8, an 8-bit one as it is.
+inline std::string readRegFileText(const std::filesystem::path& file)
+{
+    const std::string bytes = readHostFile(file);
+    if (!bytes.starts_with("\xFF\xFE"))
+        return bytes;
+    std::u16string units;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        units +=
+            static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    return platform::toUtf8(units);
+}
+
 class CleanerWorld {
   public:
     CleanerWorld() { machine.file(R"(C:\windows\regedit.exe)"); }
@@ -158,7 +172,7 @@ class CleanerWorld {
     }
 
     // The undo file's text, "" when there is none.
-    std::string undoText() const { return readHostFile(machine.hostPath(UndoFilePath)); }
+    std::string undoText() const { return readRegFileText(machine.hostPath(UndoFilePath)); }
 
     // Texts of the message boxes shown, in order.
     std::vector<std::string> shownTexts() const { return ui.shownTexts(); }

@@ -94,7 +94,10 @@ protected:
     }
 
     bool exists(std::string_view windowsPath) const { return fs::exists(world.machine.hostPath(windowsPath)); }
-    std::string text(std::string_view windowsPath) const { return readHostFile(world.machine.hostPath(windowsPath)); }
+    std::string text(std::string_view windowsPath) const
+    {
+        return kestrova::testing::readRegFileText(world.machine.hostPath(windowsPath));
+    }
 
     CleanerWorld world;
     bool NoSave = false;

@@ -20,6 +20,26 @@ TEST(TextEncoding, InvalidUtf8BytesAreKeptAsUnits)
     EXPECT_EQ(toUtf16("\xc3"), u"\u00c3");
 }
 
+TEST(TextEncoding, TellsValidUtf8)
+{
+    const struct {
+        std::string_view text;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"lone \xED\xA0\x80 surrogate", true}, // as toUtf8 writes it
+        {"caf\xE9", false},                      // 1252 text
+        {"\xC3", false},                         // cut off
+        {"\xC0\xAF", false},                    // overlong
+        {"\xF5\x80\x80\x80", false},            // beyond U+10FFFF
+        {"\x80", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isUtf8(c.text), c.valid) << c.text;
+}
+
 TEST(TextEncoding, BytesAreLittleEndianUnits)
 {
     const auto bytes = bytesFromUtf16(u"A\u20ac");

@@ -165,6 +165,38 @@ TEST_F(SavedUndoFilesTest, RestoreAsksThenTheEditorImportsTheFile)
                     .ok());
 }
 
+// Undo files filed by an earlier version of the program are REGEDIT4 in UTF-8: restored, they
+// give back exactly the names and data they were written from (in any other 8-bit file the same
+// bytes are text in the machine's code page).
+TEST_F(SavedUndoFilesTest, AnOldUtf8UndoFileRestoresExactly)
+{
+    saved("1235.reg", 1,
+          "REGEDIT4\r\n\r\n"
+          "[HKEY_LOCAL_MACHINE\\Software\\\xC3\x9Cn\xC3\xAF"
+          "code \xE6\x96\x87\xE4\xBB\xB6]\r\n"
+          "\"Gr\xC3\xBC\xC3\x9F"
+          "e \xE2\x82\xAC\"=\"\xC3\x9Cn\xC3\xAF"
+          "c\xC3\xB6"
+          "d\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\"\r\n"
+          "\"Expand\"=hex(2):25,41,25,c3,9f,00\r\n"
+          "\"Multi\"=hex(7):e6,97,a5,00,00\r\n\r\n");
+    open();
+    world.ui.answers = {Answer::Yes};
+    files->click(SavedUndoButton::Restore, 2);
+    const std::string key = "HKEY_LOCAL_MACHINE\\Software\\\xC3\x9Cn\xC3\xAF"
+                            "code \xE6\x96\x87\xE4\xBB\xB6";
+    const auto restored = platform::exportKeyText(world.opened().registry(), key, platform::RegFileFormat::Version5);
+    ASSERT_TRUE(restored.ok()) << restored.error().describe();
+    EXPECT_EQ(restored.value(), "Windows Registry Editor Version 5.00\r\n\r\n[" + key +
+                                    "]\r\n"
+                                    "\"Expand\"=hex(2):25,00,41,00,25,00,df,00,00,00\r\n"
+                                    "\"Gr\xC3\xBC\xC3\x9F"
+                                    "e \xE2\x82\xAC\"=\"\xC3\x9Cn\xC3\xAF"
+                                    "c\xC3\xB6"
+                                    "d\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\"\r\n"
+                                    "\"Multi\"=hex(7):e5,65,00,00,00,00\r\n\r\n");
+}
+
 TEST_F(SavedUndoFilesTest, AMissingProgramIsNamed)
 {
     saved("957.reg", 1);

@@ -2,6 +2,7 @@
 #include "cleaner/CleaningContext.h"
 #include "cleaner/CleaningPhase.h"
 #include "cleaner/QuotedPathDialog.h"
+#include "platform/TextEncoding.h"
 #include "shell/Form8.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,18 @@ class CleaningWindowsTest : public CleanerShell {
         return shell->services().registry.hasKey(RegRoot::ClassesRoot, classKey(name));
     }
     static std::string classKey(std::string_view name) { return "CLSID\\" + std::string(name); }
-    std::string undoFile() const { return fileText(machine.hostPath(R"(C:\windows\system32\KvUndo.reg)")); }
+    // The undo file's text: it is UTF-16LE after its byte-order mark.
+    std::string undoFile() const
+    {
+        const std::string bytes = fileText(machine.hostPath(R"(C:\windows\system32\KvUndo.reg)"));
+        if (!bytes.starts_with("\xFF\xFE"))
+            return bytes;
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return platform::toUtf8(units);
+    }
     std::string desktopIni(const char* windowsPath) const { return fileText(machine.hostPath(windowsPath)); }
 };
 

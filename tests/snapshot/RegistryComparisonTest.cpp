@@ -62,10 +62,11 @@ class RegistryComparisonTest : public ::testing::Test {
         return compareRegistry(*m_registry, *reader);
     }
 
+    // Imports the text as the change files hold it: UTF-16 after a byte-order mark.
     void importText(const std::string& text)
     {
         const std::filesystem::path file = m_prefix / "import.reg";
-        std::ofstream(file, std::ios::binary) << text;
+        std::ofstream(file, std::ios::binary) << changeFileBytes(text);
         const auto imported = importRegFile(*m_registry, file);
         ASSERT_TRUE(imported) << imported.error().describe() << "\n" << text;
     }

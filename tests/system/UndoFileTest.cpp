@@ -82,6 +82,17 @@ void writeFile(const std::filesystem::path& file, std::string_view text)
     out << text;
 }
 
+// UTF-8 text as a UTF-16LE file: its byte-order mark, then the units.
+std::string utf16File(std::string_view text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : platform::toUtf16(text)) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 class UndoFileTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -140,7 +151,7 @@ class UndoFileTest : public ::testing::Test {
 
 struct HeaderCase {
     const char* osVersion;
-    std::string_view header;
+    std::string header;
 };
 
 class UndoFileHeaderTest : public UndoFileTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -154,23 +165,27 @@ TEST_P(UndoFileHeaderTest, StartsWithTheHeaderOfTheWindowsVersionAndAnEmptyLine)
     EXPECT_TRUE(FileIsOpen);
 }
 
+// From version 5.0 on the file is UTF-16LE after a byte-order mark; before, 8-bit text.
 INSTANTIATE_TEST_SUITE_P(Versions, UndoFileHeaderTest,
-                         ::testing::Values(HeaderCase{"5.00", Version5Header}, HeaderCase{"5.10", Version5Header},
-                                           HeaderCase{"4.00", Regedit4Header}, HeaderCase{"6.10", Regedit4Header},
-                                           HeaderCase{"10.00", Regedit4Header}));
+                         ::testing::Values(HeaderCase{"5.00", utf16File(Version5Header)},
+                                           HeaderCase{"5.10", utf16File(Version5Header)},
+                                           HeaderCase{"4.00", std::string(Regedit4Header)},
+                                           HeaderCase{"6.10", utf16File(Version5Header)},
+                                           HeaderCase{"10.00", utf16File(Version5Header)}));
 
 TEST_F(UndoFileTest, FirstEntryOfARunFollowsTheHeaderAndReplacesTheEarlierFile)
 {
     writeFile(undoHost(), "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Earlier]\r\n\r\n");
-    const std::string victim = entriesOf(VictimPath, platform::RegFileFormat::Regedit4);
+    const std::string victim = entriesOf(VictimPath, platform::RegFileFormat::Version5);
 
     ASSERT_TRUE(undo->ExportKey(VictimPath).ok());
-    EXPECT_EQ(undoText(), std::string(Regedit4Header) + victim);
+    EXPECT_EQ(undoText(), utf16File(std::string(Version5Header) + victim));
     EXPECT_TRUE(FileIsOpen);
 
+    // Appended entries are UTF-16 too, without a byte-order mark of their own.
     ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok());
-    EXPECT_EQ(undoText(), std::string(Regedit4Header) + victim +
-                              "[HKEY_LOCAL_MACHINE\\Software\\Lists]\r\n\"Keep\"=\"stays\"\r\n\r\n");
+    EXPECT_EQ(undoText(), utf16File(std::string(Version5Header) + victim +
+                                    "[HKEY_LOCAL_MACHINE\\Software\\Lists]\r\n\"Keep\"=\"stays\"\r\n\r\n"));
     EXPECT_FALSE(std::filesystem::exists(exportHost())) << "the export file lives only while a key is exported";
     EXPECT_TRUE(editorMessages.empty());
 }
@@ -182,8 +197,8 @@ TEST(UndoFileVersion, TheVersionIsReadBeforeTheEditorExports)
     TestMachine machine;
     machine.file(R"(C:\windows\regedit.exe)").systemReg(VictimKeys).systemReg(R"(
 [Software\\Microsoft\\Windows NT\\CurrentVersion] 1797108728
-"CurrentMajorVersionNumber"=dword:00000005
-"CurrentMinorVersionNumber"=dword:00000001
+"CurrentMajorVersionNumber"=dword:00000004
+"CurrentMinorVersionNumber"=dword:00000000
 )");
     auto opened = platform::Machine::open(machine.folder());
     ASSERT_TRUE(opened.ok()) << opened.error().describe();
@@ -197,28 +212,54 @@ TEST(UndoFileVersion, TheVersionIsReadBeforeTheEditorExports)
     UndoFile undo(services, **opened, ui, FileIsOpen);
 
     ASSERT_TRUE(undo.ExportKey(VictimPath).ok());
-    EXPECT_TRUE(readFile(machine.hostPath(R"(C:\windows\system32\KvUndo.reg)")).starts_with(Version5Header));
+    EXPECT_TRUE(readFile(machine.hostPath(R"(C:\windows\system32\KvUndo.reg)")).starts_with(Regedit4Header));
 }
 
 TEST_F(UndoFileTest, ExportWithOnlyItsHeaderAppendsNothingAndLeavesTheFileUnstarted)
 {
     writeFile(undoHost(), "earlier");
-    editorExports("REGEDIT4\r\n\r\n");
+    editorExports(utf16File(Version5Header));
     EXPECT_FALSE(undo->ExportKey(VictimPath).ok());
     EXPECT_EQ(undoText(), "earlier");
     EXPECT_FALSE(FileIsOpen);
     EXPECT_FALSE(std::filesystem::exists(exportHost()));
 }
 
-TEST_F(UndoFileTest, ExportInTheOtherFormatIsRefused)
+TEST_F(UndoFileTest, ExportInAnotherFormatOrCodingIsRefused)
 {
-    // Hex string data is 8-bit text in one format and UTF-16 in the other: copied across, it
-    // would restore other bytes than were removed.
+    // Hex string data is 8-bit text in an 8-bit file and UTF-16 in a UTF-16 one: copied across,
+    // it would restore other bytes than were removed.
     ASSERT_TRUE(undo->StartUndoFile().ok());
-    editorExports("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Victim Key]\r\n"
-                  "\"Expand\"=hex(2):25,00,00,00\r\n\r\n");
-    EXPECT_FALSE(undo->ExportKey(VictimPath).ok());
-    EXPECT_EQ(undoText(), Regedit4Header);
+    const std::string entry = "[HKEY_LOCAL_MACHINE\\Software\\Victim Key]\r\n\"Expand\"=hex(2):25,00,00,00\r\n\r\n";
+    for (const std::string& exported : {std::string(Version5Header) + entry, std::string(Regedit4Header) + entry,
+                                        utf16File(std::string(Regedit4Header) + entry)}) {
+        editorExports(exported);
+        EXPECT_FALSE(undo->ExportKey(VictimPath).ok()) << exported;
+        EXPECT_EQ(undoText(), utf16File(Version5Header));
+    }
+}
+
+// The startup tools add to the undo file that is there; one written by an older version of this
+// program is REGEDIT4 in UTF-8, and what is added to it is written the same way, so that the
+// whole file still reads as it was written.
+TEST_F(UndoFileTest, AddsToAnOldUtf8UndoFileInItsOwnCoding)
+{
+    const std::string old = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Gr\xC3\xBC\xC3\x9F" "e]\r\n"
+                            "\"\xE2\x82\xAC\"=hex(2):25,41,25,c3,9f,00\r\n\r\n";
+    writeFile(undoHost(), old);
+    FileIsOpen = true;
+    const std::vector<UndoValue> values = {
+        {"Caf\xC3\xA9", {platform::REG_EXPAND_SZ, platform::bytesFromUtf16(std::u16string_view(u"\u00e9\u65e5\0", 3))}}};
+    ASSERT_TRUE(undo->writeBlock(ListsPath, values).ok());
+    EXPECT_EQ(undoText(), old + "[HKEY_LOCAL_MACHINE\\Software\\Lists]\r\n"
+                                "\"Caf\xC3\xA9\"=hex(2):c3,a9,e6,97,a5,00\r\n\r\n");
+
+    const auto imported = platform::importRegFile(opened->registry(), undoHost());
+    ASSERT_TRUE(imported.ok()) << imported.error().describe();
+    const std::string oldKey = subtree("HKEY_LOCAL_MACHINE\\Software\\Gr\xC3\xBC\xC3\x9F"
+                                       "e");
+    EXPECT_NE(oldKey.find("\"\xE2\x82\xAC\"=hex(2):25,00,41,00,25,00,df,00,00,00"), std::string::npos) << oldKey;
+    EXPECT_NE(subtree(ListsPath).find("\"Caf\xC3\xA9\"=hex(2):e9,00,e5,65,00,00"), std::string::npos) << subtree(ListsPath);
 }
 
 TEST_F(UndoFileTest, AFailedExportDoesNotTakeAnExportFileLeftBehind)
@@ -286,6 +327,44 @@ TEST(UndoFileEscapes, EscapeEveryBackslashThenEveryQuoteAndReadBackUnchanged)
     }
 }
 
+// An undo file with non-ASCII names and data, as the program writes it, and what Wine's regedit
+// stores from the same bytes: recorded once by importing the file into a fresh prefix with
+// `wine regedit /S` and keeping the sections of its system.reg that hold the file's keys. Our
+// editor reads the file into the same keys and values.
+TEST_F(UndoFileTest, ReadsBackAsWinesEditorReadsIt)
+{
+    const std::filesystem::path data = std::filesystem::path(KESTROVA_TEST_DATA) / "undo";
+    const std::string wide = "HKEY_LOCAL_MACHINE\\Software\\Kv \xC3\x9Cn\xC3\xAF \xE6\x97\xA5\xE6\x9C\xAC";
+    const std::vector<UndoValue> values = {
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC",
+         {platform::REG_SZ, platform::bytesFromUtf16(std::u16string_view(u"\u201cq\u201d \u0160\0", 6))}},
+        {"\xD0\x9A",
+         {platform::REG_MULTI_SZ, platform::bytesFromUtf16(std::u16string_view(u"\u00e9\0\u6f22\u5b57\0\0", 6))}},
+        {"Expand \xC3\xA9",
+         {platform::REG_EXPAND_SZ, platform::bytesFromUtf16(std::u16string_view(u"%TEMP%\\\u20ac\0", 9))}},
+    };
+    ASSERT_TRUE(undo->ExportKey(VictimPath).ok());
+    ASSERT_TRUE(undo->writeBlock(wide, values).ok());
+    const std::string recorded = readFile(data / "non_ascii_undo.reg");
+    EXPECT_TRUE(undoText() == recorded) << "the recorded file is what the program writes";
+
+    services->registry.DeleteRegKey(R"(Software\Victim Key)", system::LocalMachine);
+    writeFile(undoHost(), recorded);
+    const auto imported = platform::importRegFile(opened->registry(), undoHost());
+    ASSERT_TRUE(imported.ok()) << imported.error().describe();
+
+    TestMachine wine;
+    wine.systemReg(readFile(data / "non_ascii_undo.wine-system.reg"));
+    const auto wineRegistry = wine.loadRegistry();
+    for (const std::string& key : {std::string(VictimPath), wide}) {
+        const auto ours = platform::exportKeyText(opened->registry(), key, platform::RegFileFormat::Version5);
+        const auto theirs = platform::exportKeyText(*wineRegistry, key, platform::RegFileFormat::Version5);
+        ASSERT_TRUE(ours.ok() && theirs.ok()) << key;
+        EXPECT_EQ(ours.value(), theirs.value());
+    }
+}
+
 class UndoFileRoundTripTest : public UndoFileTest, public ::testing::WithParamInterface<const char*> {};
 
 // What a cleaning run does, entry before removal: a key with its subtree, and single values of
@@ -307,10 +386,16 @@ TEST_P(UndoFileRoundTripTest, ImportingTheUndoFileRestoresEveryRemovedKeyAndValu
 
     const auto imported = platform::importRegFile(opened->registry(), undoHost());
     ASSERT_TRUE(imported.ok()) << imported.error().describe() << "\n" << undoText();
-    EXPECT_EQ(subtree(VictimPath), victimBefore);
+    // String data without its terminating NUL comes back with one, as the platform's editor
+    // reads it: the one value that is not restored byte for byte.
+    std::string victimExpected = victimBefore;
+    const std::string unterminated = "\"Unterminated\"=hex(1):41,00,42,00";
+    ASSERT_NE(victimExpected.find(unterminated), std::string::npos);
+    victimExpected.replace(victimExpected.find(unterminated), unterminated.size(), "\"Unterminated\"=\"AB\"");
+    EXPECT_EQ(subtree(VictimPath), victimExpected);
     EXPECT_EQ(subtree(ListsPath), listsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, UndoFileRoundTripTest, ::testing::Values("5.10", "6.10"));
+INSTANTIATE_TEST_SUITE_P(Versions, UndoFileRoundTripTest, ::testing::Values("5.00", "6.10", "10.0"));
 
 } // namespace

@@ -55,7 +55,6 @@ Result<QuotedText> readQuotedText(std::u16string_view line, std::size_t start)
         case u'0':
             return Error{"a NUL (\\0) cannot be written in quoted text; string data that holds one is written hex(1)"};
         default:
-            quoted.text += u'\\';
             quoted.text += escaped;
         }
     }

@@ -21,7 +21,8 @@ struct QuotedText {
 
 // Reads the quoted text that starts with the quote at line[start]. \\, \", \n and \r are
 // unescaped; \0 is refused (string data cannot hold a NUL: the platform rejects the line too);
-// any other backslash is kept with the character after it, as in a hand-written C:\path.
+// any other backslash is dropped and the character after it kept, as the platform's editor
+// reads it (a hand-written "C:\dir" reads as "C:dir" there too).
 Result<QuotedText> readQuotedText(std::u16string_view line, std::size_t start);
 
 } // namespace kestrova::platform

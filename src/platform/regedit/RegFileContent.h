@@ -4,6 +4,7 @@
 
 #include "platform/regedit/RegFileFormat.h"
 #include "platform/regedit/RegRootKeys.h"
+#include "platform/regedit/RegTextCoding.h"
 #include "platform/registry/Registry.h"
 
 #include <string>
@@ -27,6 +28,7 @@ struct RegFileKey {
 
 struct RegFileContent {
     RegFileFormat format = RegFileFormat::Version5;
+    RegTextCoding coding = RegTextCoding::utf16(); // how the file's bytes were text
     std::vector<RegFileKey> keys;
 };
 

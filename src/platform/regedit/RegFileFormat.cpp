@@ -1,5 +1,7 @@
 #include "platform/regedit/RegFileFormat.h"
 
+#include <charconv>
+
 namespace kestrova::platform {
 
 namespace {
@@ -32,7 +34,10 @@ std::optional<RegFileFormat> formatOfHeader(std::u16string_view line)
 
 RegFileFormat formatForOsVersion(std::string_view osVersion)
 {
-    return osVersion == "5.00" || osVersion == "5.10" ? RegFileFormat::Version5 : RegFileFormat::Regedit4;
+    unsigned major = 0;
+    const auto [end, error] = std::from_chars(osVersion.data(), osVersion.data() + osVersion.size(), major);
+    const bool known = error == std::errc() && end != osVersion.data();
+    return known && major < 5 ? RegFileFormat::Regedit4 : RegFileFormat::Version5;
 }
 
 } // namespace kestrova::platform

@@ -77,6 +77,7 @@ class Parser {
         if (!format)
             return error("not a registry file: the first line must be REGEDIT4 or " + std::string(kVersion5Header));
         m_content.format = *format;
+        m_content.coding = m_lines.coding();
         return {};
     }
 
@@ -130,7 +131,7 @@ class Parser {
         position = skipBlanks(line, position);
         if (position == line.size() || line[position] != u'=')
             return error("the value name must be followed by =");
-        if (Status data = readValueData(line, skipBlanks(line, position + 1), m_content.format, m_lines, value); !data)
+        if (Status data = readValueData(line, skipBlanks(line, position + 1), m_lines, value); !data)
             return error(data.error());
         m_content.keys.back().values.push_back(std::move(value));
         return {};
@@ -146,7 +147,13 @@ class Parser {
 
 Result<RegFileContent> parseRegFile(std::string_view bytes, std::string fileNameForErrors)
 {
-    auto lines = RegTextLines::decode(bytes);
+    return parseRegFile(bytes, std::move(fileNameForErrors), RegFileReading{});
+}
+
+Result<RegFileContent> parseRegFile(std::string_view bytes, std::string fileNameForErrors,
+                                    const RegFileReading& reading)
+{
+    auto lines = RegTextLines::decode(bytes, reading);
     if (!lines)
         return Error{lines.error().message, std::move(fileNameForErrors), 0};
     return Parser(std::move(lines).value(), std::move(fileNameForErrors)).parse();

@@ -5,12 +5,16 @@
 
 #include "platform/Result.h"
 #include "platform/regedit/RegFileContent.h"
+#include "platform/regedit/RegTextLines.h"
 
 #include <string>
 #include <string_view>
 
 namespace kestrova::platform {
 
+// An 8-bit file is read as the reading says; without one, in code page 1252.
+Result<RegFileContent> parseRegFile(std::string_view bytes, std::string fileNameForErrors,
+                                    const RegFileReading& reading);
 Result<RegFileContent> parseRegFile(std::string_view bytes, std::string fileNameForErrors);
 
 } // namespace kestrova::platform

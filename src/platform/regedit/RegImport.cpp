@@ -1,5 +1,7 @@
 #include "platform/regedit/RegImport.h"
 
+#include "platform/TextEncoding.h"
+#include "platform/regedit/AnsiCodePage.h"
 #include "platform/regedit/RegFileParser.h"
 
 #include <cerrno>
@@ -25,6 +27,16 @@ Result<std::string> readFileBytes(const std::filesystem::path& file, const std::
     if (in.bad())
         return Error{"cannot read the file", fileName};
     return bytes;
+}
+
+// The undo files this program writes: KvUndo.reg, and those filed in its Keys folder (AppDir is
+// "...\NT Kestrova"). Older versions wrote them as UTF-8; they are read as they were written.
+bool isOwnUndoFile(const std::filesystem::path& hostFile)
+{
+    const std::filesystem::path folder = hostFile.parent_path();
+    return equalsIgnoringAsciiCase(hostFile.filename().string(), "KvUndo.reg") ||
+           (equalsIgnoringAsciiCase(folder.filename().string(), "Keys") &&
+            equalsIgnoringAsciiCase(folder.parent_path().filename().string(), "NT Kestrova"));
 }
 
 std::string parentOf(const std::string& path)
@@ -192,10 +204,14 @@ Result<ImportSummary> importRegFile(Registry& registry, const std::filesystem::p
     const auto bytes = readFileBytes(hostFile, fileName);
     if (!bytes)
         return bytes.error();
-    const auto content = parseRegFile(bytes.value(), fileName);
+    const MachineCodePage codePage = machineAnsiCodePage(registry);
+    const auto content = parseRegFile(bytes.value(), fileName, {codePage.codePage, isOwnUndoFile(hostFile)});
     if (!content)
         return content.error();
-    return applyRegFile(registry, content.value(), fileName);
+    auto summary = applyRegFile(registry, content.value(), fileName);
+    if (summary)
+        summary->note = codePage.note;
+    return summary;
 }
 
 Result<ImportSummary> importRegFileAndSave(Registry& registry, const std::filesystem::path& hostFile,

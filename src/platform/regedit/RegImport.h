@@ -18,12 +18,15 @@ struct ImportSummary {
     std::size_t valuesSet = 0;
     std::size_t keysDeleted = 0;   // every key removed, the subkeys of a deleted key included
     std::size_t valuesDeleted = 0; // values that existed and were removed
+    std::string note;              // one line to show the user, when there is something to note
 };
 
 // Applies parsed content. The registry is not saved: that is the caller's step.
 Result<ImportSummary> applyRegFile(Registry& registry, const RegFileContent& content, const std::string& fileName);
 
-// Reads, parses and applies a file; errors name `fileName` (the host path unless given).
+// Reads, parses and applies a file; errors name `fileName` (the host path unless given). An
+// 8-bit file is read in the machine's ANSI code page (the note tells when the machine names
+// none that is known), except this program's own undo files in UTF-8 (see RegTextLines).
 Result<ImportSummary> importRegFile(Registry& registry, const std::filesystem::path& hostFile);
 Result<ImportSummary> importRegFile(Registry& registry, const std::filesystem::path& hostFile,
                                     const std::string& fileName);

@@ -16,8 +16,8 @@ constexpr std::size_t kMaxDepth = 512;
 
 class SubtreeWriter {
   public:
-    SubtreeWriter(Registry& registry, RegFileFormat format, std::string topPath)
-        : m_registry(registry), m_format(format), m_topPath(std::move(topPath))
+    SubtreeWriter(Registry& registry, RegTextCoding coding, std::string topPath)
+        : m_registry(registry), m_coding(coding), m_topPath(std::move(topPath))
     {
     }
 
@@ -47,7 +47,7 @@ class SubtreeWriter {
                 return {};
             if (status != ERROR_SUCCESS)
                 return Error{"cannot read the values of " + path + " (error " + std::to_string(status) + ")"};
-            out += regValueLine(name, value, m_format);
+            out += regValueLine(name, value, m_coding);
         }
     }
 
@@ -72,11 +72,16 @@ class SubtreeWriter {
     }
 
     Registry& m_registry;
-    RegFileFormat m_format;
+    RegTextCoding m_coding;
     std::string m_topPath;
 };
 
 } // namespace
+
+RegTextCoding exportCoding(Registry& registry, RegFileFormat format)
+{
+    return codingOfFormat(format, machineAnsiCodePage(registry).codePage);
+}
 
 Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPath, RegFileFormat format)
 {
@@ -89,7 +94,8 @@ Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPa
         return Error{"the key does not exist: " + path->text()};
     std::string out(headerLine(format));
     out += "\r\n\r\n";
-    Status written = SubtreeWriter(registry, format, path->text()).write(key, path->text(), 0, out);
+    Status written =
+        SubtreeWriter(registry, exportCoding(registry, format), path->text()).write(key, path->text(), 0, out);
     registry.closeKey(key);
     if (!written)
         return written.error();
@@ -102,10 +108,13 @@ Status exportKey(Registry& registry, std::string_view fullKeyPath, RegFileFormat
     const auto text = exportKeyText(registry, fullKeyPath, format);
     if (!text)
         return text.error();
+    return writeRegFile(hostFile, text.value(), exportCoding(registry, format));
+}
+
+Status writeRegFile(const std::filesystem::path& hostFile, std::string_view text, const RegTextCoding& coding)
+{
     // An export is a copy of what the registry holds: the system may write it out when it will.
-    if (Status written = writeFileAtomically(hostFile, text.value(), Durability::Unflushed); !written)
-        return written;
-    return {};
+    return writeFileAtomically(hostFile, regFileBytes(text, coding), Durability::Unflushed);
 }
 
 } // namespace kestrova::platform

@@ -1,12 +1,14 @@
 // Exporting a key with its whole subtree into a .reg file, as the platform's editor does with
 // /E: the header line, an empty line, then for each key depth first in the registry's order its
-// [full path] line, its values and an empty line. The file is 8-bit (UTF-8, no byte-order mark)
-// with CRLF line ends, in either format. Link keys are followed: their target's content appears
-// under the link's name.
+// [full path] line, its values and an empty line, with CRLF line ends. The file is coded as the
+// platform's editor writes it: UTF-16LE after a byte-order mark in the 5.00 format, 8-bit text
+// in the machine's ANSI code page in REGEDIT4. Link keys are followed: their target's content
+// appears under the link's name.
 #pragma once
 
 #include "platform/Result.h"
 #include "platform/regedit/RegFileFormat.h"
+#include "platform/regedit/RegTextCoding.h"
 #include "platform/registry/Registry.h"
 
 #include <filesystem>
@@ -15,13 +17,20 @@
 
 namespace kestrova::platform {
 
-// `fullKeyPath` starts with a root's full name, spelled in the file as given. A key that does
-// not exist, a key name that cannot be written on one line (it holds a line break) and a loop
-// of links are refused.
+// The coding of this registry's exports in a format (the code page is the machine's).
+RegTextCoding exportCoding(Registry& registry, RegFileFormat format);
+
+// The export's text, UTF-8 as all text inside the program. `fullKeyPath` starts with a root's
+// full name, spelled in the file as given. A key that does not exist, a key name that cannot be
+// written on one line (it holds a line break) and a loop of links are refused.
 Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPath, RegFileFormat format);
 
-// As exportKeyText, written atomically to `hostFile`; on failure no file is written.
+// As exportKeyText, written atomically to `hostFile` in its coding; on failure no file is written.
 Status exportKey(Registry& registry, std::string_view fullKeyPath, RegFileFormat format,
                  const std::filesystem::path& hostFile);
+
+// Writes the text of a whole .reg file (its header line first; values written by regValueLine
+// with the same coding) atomically to `hostFile`, as an export is written.
+Status writeRegFile(const std::filesystem::path& hostFile, std::string_view text, const RegTextCoding& coding);
 
 } // namespace kestrova::platform

@@ -2,30 +2,44 @@
 
 #include "platform/TextEncoding.h"
 
-#include <cstdint>
-#include <span>
-
 namespace kestrova::platform {
 
 namespace {
 
-constexpr std::string_view kUtf16Bom = "\xFF\xFE";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// Whether the first line that is not empty is the REGEDIT4 header.
+bool saysRegedit4(std::string_view bytes)
+{
+    const std::size_t start = bytes.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || !bytes.substr(start).starts_with(kRegedit4Header))
+        return false;
+    const std::size_t after = start + kRegedit4Header.size();
+    return after == bytes.size() || std::string_view(" \t\r\n").find(bytes[after]) != std::string_view::npos;
+}
+
+RegTextCoding eightBitCoding(std::string_view bytes, const RegFileReading& reading)
+{
+    if (reading.ownUndoFile && saysRegedit4(bytes) && isUtf8(bytes))
+        return RegTextCoding::utf8();
+    return RegTextCoding::ansi(reading.codePage);
+}
 
 } // namespace
 
-Result<RegTextLines> RegTextLines::decode(std::string_view bytes)
+Result<RegTextLines> RegTextLines::decode(std::string_view bytes, const RegFileReading& reading)
 {
     if (bytes.starts_with(kUtf16Bom)) {
         bytes.remove_prefix(kUtf16Bom.size());
         if (bytes.size() % 2 != 0)
             return Error{"the file ends in the middle of a UTF-16 character"};
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-        return RegTextLines(utf16FromBytes(std::span(data, bytes.size())));
+        return RegTextLines(RegTextCoding::utf16().decode(bytes), RegTextCoding::utf16());
     }
-    if (bytes.starts_with(kUtf8Bom))
+    if (bytes.starts_with(kUtf8Bom)) {
         bytes.remove_prefix(kUtf8Bom.size());
-    return RegTextLines(toUtf16(bytes));
+        return RegTextLines(toUtf16(bytes), RegTextCoding::utf8());
+    }
+    const RegTextCoding coding = eightBitCoding(bytes, reading);
+    // Files can be large: the code page's converter is fastest on the whole file at once.
+    return RegTextLines(coding.decode(bytes), coding);
 }
 
 bool RegTextLines::next(std::u16string_view& line)

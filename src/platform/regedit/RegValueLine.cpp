@@ -42,14 +42,14 @@ std::u16string hexKeyword(std::uint32_t type)
     return toUtf16(text);
 }
 
-std::vector<std::uint8_t> hexBytes(const RegValueData& value, RegFileFormat format)
+std::vector<std::uint8_t> hexBytes(const RegValueData& value, const RegTextCoding& coding)
 {
-    if (!hexIsEightBitText(value.type, format))
+    if (!hexIsEightBitText(value.type, coding))
         return value.data;
     std::u16string units = utf16FromBytes(value.data);
     if (value.data.size() % 2 != 0)
         units += static_cast<char16_t>(value.data.back());
-    const std::string text = toUtf8(units);
+    const std::string text = coding.encode(units);
     return {text.begin(), text.end()};
 }
 
@@ -81,12 +81,12 @@ void appendWrappedHex(std::string& out, const std::vector<std::uint8_t>& bytes, 
 
 } // namespace
 
-bool hexIsEightBitText(std::uint32_t type, RegFileFormat format)
+bool hexIsEightBitText(std::uint32_t type, const RegTextCoding& coding)
 {
-    return format == RegFileFormat::Regedit4 && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ);
+    return coding.isEightBit() && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ);
 }
 
-std::string regValueLine(std::string_view name, const RegValueData& value, RegFileFormat format)
+std::string regValueLine(std::string_view name, const RegValueData& value, const RegTextCoding& coding)
 {
     const std::u16string start = name.empty() ? std::u16string(u"@=") : inQuotes(toUtf16(name)) + u'=';
     std::string line;
@@ -98,7 +98,7 @@ std::string regValueLine(std::string_view name, const RegValueData& value, RegFi
     } else {
         const std::u16string keyword = hexKeyword(value.type);
         line = toUtf8(start + keyword);
-        appendWrappedHex(line, hexBytes(value, format), start.size() + keyword.size());
+        appendWrappedHex(line, hexBytes(value, coding), start.size() + keyword.size());
     }
     line += "\r\n";
     return line;

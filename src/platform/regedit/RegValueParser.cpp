@@ -2,7 +2,6 @@
 
 #include "platform/TextEncoding.h"
 #include "platform/regedit/RegEscapes.h"
-#include "platform/regedit/RegValueLine.h"
 
 #include <optional>
 
@@ -73,31 +72,46 @@ Result<std::vector<std::uint8_t>> readHexBytes(std::u16string_view line, std::si
     }
 }
 
-// In a REGEDIT4 file the bytes of the string types are 8-bit text; they are stored as UTF-16.
-std::vector<std::uint8_t> storedBytes(std::uint32_t type, std::vector<std::uint8_t> bytes, RegFileFormat format)
+bool isStringType(std::uint32_t type)
 {
-    if (!hexIsEightBitText(type, format))
-        return bytes;
-    return bytesFromUtf16(toUtf16(std::string(bytes.begin(), bytes.end())));
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
-Status readHexValue(std::u16string_view line, std::size_t position, std::uint32_t type, RegFileFormat format,
-                    RegTextLines& lines, RegFileValue& value)
+// The bytes to store for hex data. The string types are text in the file's coding (8-bit text
+// in an 8-bit file, UTF-16LE in a UTF-16 one) and are stored as UTF-16LE; text that does not end
+// in a NUL gets one, as the platform's editor adds it. Odd-length UTF-16 data is kept as it is.
+std::vector<std::uint8_t> storedBytes(std::uint32_t type, std::vector<std::uint8_t> bytes, const RegTextCoding& coding)
+{
+    if (!isStringType(type) || bytes.empty())
+        return bytes;
+    if (coding.isEightBit()) {
+        std::u16string text =
+            coding.decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (text.back() != u'\0')
+            text += u'\0';
+        return bytesFromUtf16(text);
+    }
+    if (bytes.size() % 2 == 0 && (bytes[bytes.size() - 2] != 0 || bytes.back() != 0))
+        bytes.insert(bytes.end(), 2, 0);
+    return bytes;
+}
+
+Status readHexValue(std::u16string_view line, std::size_t position, std::uint32_t type, RegTextLines& lines,
+                    RegFileValue& value)
 {
     auto bytes = readHexBytes(line, position, lines);
     if (!bytes)
         return bytes.error();
-    value.value = {type, storedBytes(type, std::move(bytes).value(), format)};
+    value.value = {type, storedBytes(type, std::move(bytes).value(), lines.coding())};
     return {};
 }
 
-Status readTypedHex(std::u16string_view line, std::size_t position, RegFileFormat format, RegTextLines& lines,
-                    RegFileValue& value)
+Status readTypedHex(std::u16string_view line, std::size_t position, RegTextLines& lines, RegFileValue& value)
 {
     const auto type = readHexNumber(line, position, kMaxHexDigits);
     if (!type || !line.substr(position).starts_with(u"):"))
         return Error{"bad value type: hex(N): needs a type number N of 1 to 8 hex digits"};
-    return readHexValue(line, position + 2, *type, format, lines, value);
+    return readHexValue(line, position + 2, *type, lines, value);
 }
 
 Status readDword(std::u16string_view line, std::size_t position, RegFileValue& value)
@@ -143,8 +157,7 @@ bool atEndOfEntry(std::u16string_view line, std::size_t position)
     return position == line.size() || line[position] == u';';
 }
 
-Status readValueData(std::u16string_view line, std::size_t position, RegFileFormat format, RegTextLines& lines,
-                     RegFileValue& value)
+Status readValueData(std::u16string_view line, std::size_t position, RegTextLines& lines, RegFileValue& value)
 {
     const std::u16string_view data = line.substr(position);
     if (data.starts_with(u'-')) {
@@ -158,9 +171,9 @@ Status readValueData(std::u16string_view line, std::size_t position, RegFileForm
     if (data.starts_with(kDword))
         return readDword(line, position + kDword.size(), value);
     if (data.starts_with(kBinary))
-        return readHexValue(line, position + kBinary.size(), REG_BINARY, format, lines, value);
+        return readHexValue(line, position + kBinary.size(), REG_BINARY, lines, value);
     if (data.starts_with(kTypedHex))
-        return readTypedHex(line, position + kTypedHex.size(), format, lines, value);
+        return readTypedHex(line, position + kTypedHex.size(), lines, value);
     return Error{"unknown value type: the data must be \"text\", dword:, hex: or hex(N):, or - to delete"};
 }
 

@@ -17,9 +17,9 @@ std::size_t skipBlanks(std::u16string_view line, std::size_t position);
 bool atEndOfEntry(std::u16string_view line, std::size_t position);
 
 // Reads the data that starts at line[position] into `value` (its name is already set). Hex
-// data continued onto further lines reads them from `lines`. The error has no file or line:
-// the caller knows where the entry started.
-Status readValueData(std::u16string_view line, std::size_t position, RegFileFormat format, RegTextLines& lines,
-                     RegFileValue& value);
+// data continued onto further lines reads them from `lines`, whose coding also says how the hex
+// bytes of string data are text. The error has no file or line: the caller knows where the
+// entry started.
+Status readValueData(std::u16string_view line, std::size_t position, RegTextLines& lines, RegFileValue& value);
 
 } // namespace kestrova::platform

@@ -35,6 +35,8 @@ int runRegeditCommand(Machine& machine, const std::vector<std::string>& argument
     const auto imported = importRegFileAndSave(machine.registry(), request->file, request->file);
     if (!imported)
         return fail(err, importFailed(request->file, imported.error()));
+    if (!imported->note.empty())
+        err << "kestrova: " << imported->note << '\n';
     if (!request->silent)
         out << importSucceeded(request->file) << '\n';
     return kDone;

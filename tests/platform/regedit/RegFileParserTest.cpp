@@ -1,5 +1,7 @@
 #include "platform/regedit/RegFileParser.h"
 
+#include "platform/regedit/AnsiCodePage.h"
+
 #include "RegistryTree.h"
 #include "platform/TextEncoding.h"
 
@@ -114,26 +116,52 @@ TEST(RegFileParser, ReadsThePlatformEditorsExportInUtf16)
     EXPECT_EQ(content.keys[1].line, 17);
 }
 
-TEST(RegFileParser, StringTypeHexIsEightBitTextInRegedit4AndUtf16In500)
+// Whether string-type hex bytes are 8-bit text or UTF-16 follows the file's bytes (its
+// byte-order mark), not its header, and string data that does not end in a NUL gets one: what
+// the platform's editor stores for each (recorded with Wine's regedit).
+TEST(RegFileParser, StringTypeHexFollowsTheFileCodingAndGetsATerminator)
 {
     const std::string body = "[HKEY_CURRENT_USER\\T]\r\n"
                              "\"E\"=hex(2):25,53,79,73,25,c3,9f,00\r\n"
                              "\"M\"=hex(7):61,00,62,00,00\r\n"
                              "\"S\"=hex(1):41,42\r\n"
-                             "\"B\"=hex:41,42\r\n";
-    const RegFileContent ansi = parsed(std::string(kHeader4) + body);
-    ASSERT_EQ(ansi.keys.size(), 1u);
-    const auto& values = ansi.keys[0].values;
-    ASSERT_EQ(values.size(), 4u);
-    EXPECT_EQ(values[0].value, string(REG_EXPAND_SZ, u"%Sys%\u00df\0"sv));
-    EXPECT_EQ(values[1].value, string(REG_MULTI_SZ, u"a\0b\0\0"sv));
-    EXPECT_EQ(values[2].value, string(REG_SZ, u"AB"sv)) << "no terminator is added";
-    EXPECT_EQ(values[3].value, (RegValueData{REG_BINARY, {0x41, 0x42}}));
-
-    const RegFileContent unicode = parsed(std::string(kHeader5) + body);
-    EXPECT_EQ(unicode.keys[0].values[0].value,
-              (RegValueData{REG_EXPAND_SZ, {0x25, 0x53, 0x79, 0x73, 0x25, 0xc3, 0x9f, 0x00}}));
-    EXPECT_EQ(unicode.keys[0].values[2].value, (RegValueData{REG_SZ, {0x41, 0x42}}));
+                             "\"B\"=hex:41,42\r\n"
+                             "\"Empty\"=hex(1):\r\n"
+                             "\"Nul\"=hex(7):00\r\n";
+    const std::vector<RegValueData> eightBit = {
+        string(REG_EXPAND_SZ, u"%Sys%\u00c3\u0178\0"sv), // c3 9f in code page 1252
+        string(REG_MULTI_SZ, u"a\0b\0\0"sv),
+        string(REG_SZ, u"AB\0"sv),
+        {REG_BINARY, {0x41, 0x42}},
+        {REG_SZ, {}},
+        string(REG_MULTI_SZ, u"\0"sv),
+    };
+    const std::vector<RegValueData> utf16 = {
+        {REG_EXPAND_SZ, {0x25, 0x53, 0x79, 0x73, 0x25, 0xc3, 0x9f, 0x00, 0x00, 0x00}},
+        {REG_MULTI_SZ, {0x61, 0x00, 0x62, 0x00, 0x00}}, // odd length: kept as it is
+        {REG_SZ, {0x41, 0x42, 0x00, 0x00}},
+        {REG_BINARY, {0x41, 0x42}},
+        {REG_SZ, {}},
+        {REG_MULTI_SZ, {0x00}},
+    };
+    const struct {
+        const char* label;
+        std::string file;
+        const std::vector<RegValueData>& expected;
+    } cases[] = {
+        {"REGEDIT4, 8-bit", std::string(kHeader4) + body, eightBit},
+        {"5.00, 8-bit", std::string(kHeader5) + body, eightBit},
+        {"REGEDIT4, UTF-16", support::utf16File(std::string(kHeader4) + body), utf16},
+        {"5.00, UTF-16", support::utf16File(std::string(kHeader5) + body), utf16},
+    };
+    for (const auto& c : cases) {
+        const RegFileContent content = parsed(c.file);
+        ASSERT_EQ(content.keys.size(), 1u) << c.label;
+        const auto& values = content.keys[0].values;
+        ASSERT_EQ(values.size(), c.expected.size()) << c.label;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(values[i].value, c.expected[i]) << c.label << ": " << values[i].name;
+    }
 }
 
 struct AcceptedCase {
@@ -164,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"indented", "  \t\"x\"=\"y\"", "x", string(REG_SZ, u"y\0"sv)},
         AcceptedCase{"comment after a string", "\"x\"=\"y;z\" ; note", "x", string(REG_SZ, u"y;z\0"sv)},
         AcceptedCase{"escapes", R"("x"="a\\b\"c\nd\re")", "x", string(REG_SZ, u"a\\b\"c\nd\re\0"sv)},
-        AcceptedCase{"an unknown escape is kept", R"("x"="C:\windows")", "x", string(REG_SZ, u"C:\\windows\0"sv)},
+        AcceptedCase{"an unknown escape drops its backslash", R"("x"="C:\windows\q")", "x",
+                     string(REG_SZ, u"C:windowsq\0"sv)},
         AcceptedCase{"escaped name", R"("q\"u\\o=te"="v")", "q\"u\\o=te", string(REG_SZ, u"v\0"sv)},
         AcceptedCase{"default value", "@ = \"d\"", "", string(REG_SZ, u"d\0"sv)},
         AcceptedCase{"empty string", "\"x\"=\"\"", "x", string(REG_SZ, u"\0"sv)},
@@ -277,12 +306,13 @@ TEST(RegFileParser, KeyLinesKeepBracketsAndTakeComments)
 
 TEST(RegFileParser, EncodingAndLineEndsDoNotChangeWhatIsRead)
 {
+    // UTF-8 here; every character is one of code page 1252 too.
     const std::string lines[] = {
         "Windows Registry Editor Version 5.00",
         "",
         "; a comment",
         "[HKEY_CURRENT_USER\\Software\\Caf\xC3\xA9]",
-        "\"caf\xC3\xA9\"=\"\xE6\x97\xA5\xE6\x9C\xAC\"",
+        "\"caf\xC3\xA9\"=\"\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\"",
         "\"Bin\"=hex:01,\\",
         "  02",
         "",
@@ -294,23 +324,44 @@ TEST(RegFileParser, EncodingAndLineEndsDoNotChangeWhatIsRead)
             text += line + std::string(end);
         return text;
     };
-    const std::string expected = describe(parsed(joined("\r\n")));
+    const auto ansi = [](const std::string& text) { return encodeAnsi(toUtf16(text), 1252); };
+    const std::string expected = describe(parsed(support::utf16File(joined("\r\n"))));
     EXPECT_NE(expected.find("line 9"), std::string::npos) << expected;
-    EXPECT_EQ(describe(parsed(joined("\n"))), expected) << "LF only";
-    EXPECT_EQ(describe(parsed(joined("\r"))), expected) << "CR only";
-    EXPECT_EQ(describe(parsed("\xEF\xBB\xBF" + joined("\r\n"))), expected) << "UTF-8 with a byte-order mark";
-    EXPECT_EQ(describe(parsed(support::utf16File(joined("\r\n")))), expected) << "UTF-16LE";
+    EXPECT_NE(expected.find("Caf\xC3\xA9"), std::string::npos) << expected;
     EXPECT_EQ(describe(parsed(support::utf16File(joined("\n")))), expected) << "UTF-16LE, LF only";
+    EXPECT_EQ(describe(parsed(ansi(joined("\r\n")))), expected) << "code page 1252";
+    EXPECT_EQ(describe(parsed(ansi(joined("\n")))), expected) << "LF only";
+    EXPECT_EQ(describe(parsed(ansi(joined("\r")))), expected) << "CR only";
+    EXPECT_EQ(describe(parsed("\xEF\xBB\xBF" + joined("\r\n"))), expected) << "UTF-8 with a byte-order mark";
 }
 
-TEST(RegFileParser, BytesThatAreNotUtf8ReadAsLatin1)
+// 8-bit text is the machine's code page; only this program's own undo files that say REGEDIT4
+// and are valid UTF-8 are read as the UTF-8 they were written in.
+TEST(RegFileParser, EightBitTextIsInTheCodePageUnlessItIsAnOldUndoFile)
 {
-    const RegFileContent content =
-        parsed(std::string(kHeader4) + "[HKEY_CURRENT_USER\\T]\r\n\"caf\xE9\"=\"\xE9t\xE9\"\r\n");
-    ASSERT_EQ(content.keys.size(), 1u);
-    ASSERT_EQ(content.keys[0].values.size(), 1u);
-    EXPECT_EQ(content.keys[0].values[0].name, "caf\xC3\xA9");
-    EXPECT_EQ(content.keys[0].values[0].value, string(REG_SZ, u"\u00e9t\u00e9\0"sv));
+    const std::string body = "[HKEY_CURRENT_USER\\T]\r\n\"n\"=\"\xC3\xA9\x80\"\r\n";
+    const std::string regedit4 = std::string(kHeader4) + body;
+    const std::string version5 = std::string(kHeader5) + body;
+    const std::string utf8 = std::string(kHeader4) + "[HKEY_CURRENT_USER\\T]\r\n\"n\"=\"\xC3\xA9\"\r\n";
+    const struct {
+        const char* label;
+        std::string file;
+        RegFileReading reading;
+        std::u16string expected;
+    } cases[] = {
+        {"code page 1252", regedit4, {1252, false}, u"\u00c3\u00a9\u20ac"},
+        {"code page 1251", regedit4, {1251, false}, u"\u0413\u00a9\u0402"},
+        {"code page 932, where 80 is no character", regedit4, {932, false}, u"\uff83\uff69\u0080"},
+        {"own undo file, REGEDIT4, UTF-8 with an invalid byte", regedit4, {1252, true}, u"\u00c3\u00a9\u20ac"},
+        {"own undo file, REGEDIT4, valid UTF-8", utf8, {1252, true}, u"\u00e9"},
+        {"own undo file, 5.00 header", version5, {1252, true}, u"\u00c3\u00a9\u20ac"},
+    };
+    for (const auto& c : cases) {
+        const auto content = parseRegFile(c.file, "t.reg", c.reading);
+        ASSERT_TRUE(content.ok()) << c.label;
+        ASSERT_FALSE(content->keys.at(0).values.empty()) << c.label;
+        EXPECT_EQ(content->keys[0].values[0].value, string(REG_SZ, c.expected + u'\0')) << c.label;
+    }
 }
 
 // The fuzzer's seeds are real-looking files: each reads, except those named as malformed.

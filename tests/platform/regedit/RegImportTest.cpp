@@ -3,10 +3,13 @@
 #include "../registry/RegistryTestSupport.h"
 #include "RegistryTree.h"
 #include "platform/TextEncoding.h"
+#include "platform/regedit/AnsiCodePage.h"
 #include "platform/regedit/RegKeyExport.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kestrova::platform;
 using namespace std::string_view_literals;
@@ -101,16 +104,54 @@ class RegImportTest : public ::testing::Test {
     support::TempFolder m_folder;
 };
 
-// In a REGEDIT4 file odd-length string data comes back with a zero byte after it.
-std::vector<support::KeyContent> asThroughRegedit4(std::vector<support::KeyContent> keys)
+bool isStringType(std::uint32_t type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+// Keys by path and values by name: text through a code page may change the registry's order.
+std::vector<support::KeyContent> sorted(std::vector<support::KeyContent> keys)
 {
     for (auto& key : keys)
-        for (auto& [name, value] : key.values)
-            if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ || value.type == REG_MULTI_SZ) &&
-                value.data.size() % 2 != 0)
-                value.data.push_back(0);
+        std::ranges::sort(key.values, {}, [](const auto& value) { return value.first; });
+    std::ranges::sort(keys, {}, &support::KeyContent::path);
     return keys;
 }
+
+// Text as code page 1252 holds it: '?' for what it has not.
+std::string through1252(std::string_view text)
+{
+    return toUtf8(decodeAnsi(encodeAnsi(toUtf16(text), 1252), 1252));
+}
+
+// What comes back from a file of the format: string data written in hex form without a
+// terminating NUL gets one (as the platform's editor reads it); a REGEDIT4 file is 8-bit text in
+// code page 1252, so its names and string data hold only what the code page has, and odd-length
+// string data comes back with a zero byte after it.
+std::vector<support::KeyContent> asThroughFile(std::vector<support::KeyContent> keys, RegFileFormat format)
+{
+    const bool eightBit = format == RegFileFormat::Regedit4;
+    for (auto& key : keys) {
+        for (auto& [name, value] : key.values) {
+            if (eightBit)
+                name = through1252(name);
+            if (!isStringType(value.type) || value.data.empty())
+                continue;
+            if (eightBit) {
+                if (value.data.size() % 2 != 0)
+                    value.data.push_back(0);
+                value.data = bytesFromUtf16(decodeAnsi(encodeAnsi(utf16FromBytes(value.data), 1252), 1252));
+            }
+            const std::size_t size = value.data.size();
+            if (size % 2 == 0 && (value.data[size - 2] != 0 || value.data[size - 1] != 0))
+                value.data.insert(value.data.end(), {0, 0});
+        }
+        if (eightBit)
+            key.path = through1252(key.path);
+    }
+    return sorted(std::move(keys));
+}
+
 
 } // namespace
 
@@ -123,23 +164,24 @@ TEST_P(RegImportRoundTrip, ExportDeleteImportGivesTheSubtreeBack)
     ASSERT_GT(before.size(), 8u);
     const auto exported = exportKeyText(*m_registry, "HKEY_CURRENT_USER\\Software\\KvRound", GetParam());
     ASSERT_TRUE(exported.ok()) << exported.error().describe();
+    const auto exportFile = m_folder.path() / "export.reg";
+    ASSERT_TRUE(exportKey(*m_registry, "HKEY_CURRENT_USER\\Software\\KvRound", GetParam(), exportFile).ok());
 
     const auto removed = import(std::string(kHeader) + "[-HKEY_CURRENT_USER\\Software\\KvRound]\r\n");
     ASSERT_TRUE(removed.ok()) << removed.error().describe();
     EXPECT_EQ(removed->keysDeleted, before.size());
     ASSERT_FALSE(support::keyExists(*m_registry, HKEY_CURRENT_USER, kRound));
 
-    const auto imported = import(exported.value());
+    const auto imported = importRegFile(*m_registry, exportFile);
     ASSERT_TRUE(imported.ok()) << imported.error().describe() << "\n" << exported.value();
-    const auto expected = GetParam() == RegFileFormat::Version5 ? before : asThroughRegedit4(before);
-    EXPECT_EQ(round(), expected) << exported.value();
+    EXPECT_EQ(sorted(round()), asThroughFile(before, GetParam())) << exported.value();
     EXPECT_EQ(imported->keysCreated, before.size());
 
-    // What was imported exports to the same text.
-    if (GetParam() == RegFileFormat::Version5) {
-        EXPECT_EQ(exportKeyText(*m_registry, "HKEY_CURRENT_USER\\Software\\KvRound", GetParam()).value(),
-                  exported.value());
-    }
+    // What was imported exports and imports back unchanged.
+    ASSERT_TRUE(exportKey(*m_registry, "HKEY_CURRENT_USER\\Software\\KvRound", GetParam(), exportFile).ok());
+    const auto again = round();
+    ASSERT_TRUE(importRegFile(*m_registry, exportFile).ok());
+    EXPECT_EQ(round(), again);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RegImportRoundTrip,
@@ -215,9 +257,15 @@ TEST_F(RegImportTest, CountsWhatItDid)
 
 TEST_F(RegImportTest, ReadsUtf16AndLfOnlyFilesIntoTheRegistry)
 {
-    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\KvRound]\n"
-                             "\"caf\xC3\xA9\"=hex(2):25,41,25,\\\n  00\n\"Bin\"=hex:de,ad,\\\nbe,ef\n";
-    for (const std::string& bytes : {text, support::utf16File(text)}) {
+    // The same file 8-bit (code page 1252, where E9 is e-acute) and UTF-16, where the string
+    // type's hex bytes are UTF-16 too.
+    const std::string start = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\KvRound]\n\"caf";
+    const std::string end = "\n\"Bin\"=hex:de,ad,\\\nbe,ef\n";
+    const std::string files[] = {
+        start + "\xE9\"=hex(2):25,41,25,\\\n  00" + end,
+        support::utf16File(start + "\xC3\xA9\"=hex(2):25,00,41,00,25,\\\n  00,00,00" + end),
+    };
+    for (const std::string& bytes : files) {
         const auto summary = import(bytes);
         ASSERT_TRUE(summary.ok()) << summary.error().describe();
         const auto keys = round();

@@ -1,6 +1,10 @@
 #include "platform/regedit/RegKeyExport.h"
 
 #include "../registry/RegistryTestSupport.h"
+#include "RegistryTree.h"
+#include "platform/TextEncoding.h"
+#include "platform/regedit/RegFileParser.h"
+#include "platform/regedit/RegValueLine.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +168,35 @@ TEST(RegKeyExport, WritesTheFileAtomically)
     const auto file = folder.path() / "Add.reg";
     support::writeFile(file, "old content");
     ASSERT_TRUE(exportKey(*registry, "HKEY_CURRENT_USER\\Software\\KvTest", RegFileFormat::Version5, file).ok());
-    EXPECT_EQ(support::readFile(file), kVerbatimExport);
+    EXPECT_EQ(support::readFile(file), support::utf16File(kVerbatimExport)) << "UTF-16LE after a byte-order mark";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
+}
+
+// A .reg file written from keys and values of one's own (as the undo records of a snapshot are)
+// is coded as exports are, and reads back to the same values.
+TEST(RegKeyExport, WritesAFileOfOwnValuesInTheExportCoding)
+{
+    const RegValueData text{REG_EXPAND_SZ, bytesFromUtf16(std::u16string_view(u"%A%\\\u20ac\u00e9\0", 7))};
+    support::TempFolder folder;
+    const struct {
+        RegFileFormat format;
+        RegTextCoding coding;
+        std::string_view start;
+    } cases[] = {
+        {RegFileFormat::Version5, RegTextCoding::utf16(), "\xFF\xFEW"},
+        {RegFileFormat::Regedit4, RegTextCoding::ansi(1252), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Caf\xE9]"},
+    };
+    for (const auto& c : cases) {
+        const std::string body = std::string(headerLine(c.format)) + "\r\n\r\n[HKEY_CURRENT_USER\\Software\\Caf\xC3\xA9]\r\n" +
+                                 regValueLine("\xE2\x82\xAC", text, c.coding) + "\r\n";
+        const auto file = folder.path() / "own.reg";
+        ASSERT_TRUE(writeRegFile(file, body, c.coding).ok());
+        const std::string bytes = support::readFile(file);
+        EXPECT_TRUE(bytes.starts_with(c.start)) << bytes;
+        const auto content = parseRegFile(bytes, "own.reg");
+        ASSERT_TRUE(content.ok()) << content.error().describe();
+        EXPECT_EQ(content->keys.at(0).path.below, "Software\\Caf\xC3\xA9");
+        EXPECT_EQ(content->keys[0].values.at(0).name, "\xE2\x82\xAC");
+        EXPECT_EQ(content->keys[0].values[0].value, text);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "../registry/RegistryTestSupport.h"
 #include "RegistryTree.h"
+#include "platform/TextEncoding.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
@@ -76,11 +77,11 @@ TEST_F(RegeditCommandTest, ExportsInThe500Format)
     const std::string out = file("out.reg");
     EXPECT_EQ(run({"/e", out, "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer"}), 0);
     EXPECT_TRUE(m_out.str().empty());
-    EXPECT_TRUE(support::readFile(out).starts_with(
+    EXPECT_TRUE(support::readFile(out).starts_with(support::utf16File(
         "Windows Registry Editor Version 5.00\r\n\r\n"
         "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer]\r\n\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"))
-        << support::readFile(out);
+        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n")))
+        << "UTF-16LE after a byte-order mark";
 
     EXPECT_EQ(run({"/E", file("missing.reg"), "HKEY_CURRENT_USER\\Software\\Missing"}), 1);
     EXPECT_EQ(lines(m_err), 1u);
@@ -124,4 +125,45 @@ TEST_F(RegeditCommandTest, RefusesWhenTheRegistryMayNotBeWritten)
     EXPECT_TRUE(m_out.str().empty());
     EXPECT_FALSE(support::keyExists(m_machine->registry(), HKEY_CURRENT_USER, "Software\\Imported"));
     EXPECT_FALSE(savedKeyExists("Software\\Imported"));
+}
+
+// An 8-bit file is text in the machine's ANSI code page; a machine that names none this program
+// knows is read in 1252, with a note.
+TEST_F(RegeditCommandTest, ReadsEightBitFilesInTheMachinesCodePage)
+{
+    const struct {
+        const char* acp; // nullptr: no ACP value
+        std::u16string expected;
+        std::string note;
+    } cases[] = {
+        {"1251", u"\u0410\u00b6", ""},
+        {"1252", u"\u00c0\u00b6", ""},
+        {"65001", u"\u00c0\u00b6", "kestrova: The machine names code page \"65001\", which is not known; 8-bit "
+                                   "registry files are read and written in code page 1252.\n"},
+        {nullptr, u"\u00c0\u00b6", "kestrova: The machine names no code page; 8-bit registry files are read and "
+                                   "written in code page 1252.\n"},
+    };
+    const std::string in = file("in.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Coded]\r\n\"v\"=\"\xC0\xB6\"\r\n");
+    for (const auto& c : cases) {
+        Registry& registry = m_machine->registry();
+        RegHandle key = 0;
+        ASSERT_EQ(registry.createKey(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Nls\\Codepage", key),
+                  ERROR_SUCCESS);
+        if (c.acp) {
+            const std::u16string text = toUtf16(c.acp) + u'\0';
+            ASSERT_EQ(registry.setValue(key, "ACP", REG_SZ, bytesFromUtf16(text)), ERROR_SUCCESS);
+        } else {
+            registry.deleteValue(key, "ACP");
+        }
+        registry.closeKey(key);
+
+        EXPECT_EQ(run({"/S", in}), 0) << m_err.str();
+        const char* label = c.acp ? c.acp : "no ACP";
+        EXPECT_EQ(m_err.str(), c.note) << label;
+        ASSERT_EQ(registry.openKey(HKEY_CURRENT_USER, "Software\\Coded", KEY_READ, key), ERROR_SUCCESS);
+        RegValueData value;
+        EXPECT_EQ(registry.queryValue(key, "v", value), ERROR_SUCCESS);
+        registry.closeKey(key);
+        EXPECT_EQ(value, (RegValueData{REG_SZ, bytesFromUtf16(c.expected + u'\0')})) << label;
+    }
 }

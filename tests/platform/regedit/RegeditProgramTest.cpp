@@ -64,17 +64,25 @@ TEST_F(RegeditProgramTest, ExportsInTheFormatOfTheWindowsVersion)
 {
     const std::string command = R"(C:\windows\regedit.exe /E C:\windows\Add.reg )"
                                 R"("HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion")";
-    ASSERT_EQ(run(command), 0);
-    const std::string regedit4 = support::readFile(m_test.hostPath(R"(C:\windows\Add.reg)"));
-    EXPECT_TRUE(regedit4.starts_with("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\"
-                                     "CurrentVersion]\r\n\"CSDVersion\"=\"Service Pack 1\"\r\n"))
-        << regedit4;
-
-    m_osVersion = "5.10";
-    ASSERT_EQ(run(command), 0);
-    const std::string version5 = support::readFile(m_test.hostPath(R"(C:\windows\Add.reg)"));
-    EXPECT_EQ(version5.substr(0, 40), "Windows Registry Editor Version 5.00\r\n\r\n");
-    EXPECT_EQ(version5.substr(40), regedit4.substr(12)) << "string values are the same in both formats";
+    const std::string entries = "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion]\r\n"
+                                "\"CSDVersion\"=\"Service Pack 1\"\r\n";
+    // Before 5.0 REGEDIT4 in 8-bit text; from 5.0 on the 5.00 format in UTF-16LE.
+    const struct {
+        const char* osVersion;
+        std::string start;
+    } cases[] = {
+        {"4.0", "REGEDIT4\r\n\r\n" + entries},
+        {"5.00", support::utf16File("Windows Registry Editor Version 5.00\r\n\r\n" + entries)},
+        {"5.10", support::utf16File("Windows Registry Editor Version 5.00\r\n\r\n" + entries)},
+        {"6.1", support::utf16File("Windows Registry Editor Version 5.00\r\n\r\n" + entries)},
+        {"10.0", support::utf16File("Windows Registry Editor Version 5.00\r\n\r\n" + entries)},
+    };
+    for (const auto& c : cases) {
+        m_osVersion = c.osVersion;
+        ASSERT_EQ(run(command), 0) << c.osVersion;
+        const std::string written = support::readFile(m_test.hostPath(R"(C:\windows\Add.reg)"));
+        EXPECT_TRUE(written.starts_with(c.start)) << c.osVersion << ": " << written;
+    }
     EXPECT_TRUE(m_shown.empty());
 }
 

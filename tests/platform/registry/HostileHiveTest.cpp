@@ -112,7 +112,7 @@ TEST_F(HostileHive, ValuesOfManyMegabytesAreReadWholeExportedAndSavedBack)
 
     const auto exported = exportKeyText(*registry, "HKEY_LOCAL_MACHINE\\Big", RegFileFormat::Version5);
     ASSERT_TRUE(exported) << exported.error().describe();
-    const auto content = parseRegFile(exported.value(), "big.reg");
+    const auto content = parseRegFile(regFileBytes(exported.value(), RegTextCoding::utf16()), "big.reg");
     ASSERT_TRUE(content) << content.error().describe();
     ASSERT_EQ(registry->deleteValue(key, "Binary"), ERROR_SUCCESS);
     ASSERT_EQ(registry->deleteValue(key, "Text"), ERROR_SUCCESS);
