@@ -9,7 +9,8 @@
 namespace kestrova::cleaner {
 
 // File types, class keys, application paths, system file lists, component registration,
-// interfaces, type libraries.
+// interfaces, type libraries. Every scan runs in each registry view of the machine; the
+// registration pass once.
 std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases();
 
 } // namespace kestrova::cleaner

@@ -8,7 +8,7 @@
 
 namespace kestrova::cleaner {
 
-// True when HKEY_CLASSES_ROOT\CLSID\<classId> exists. An empty name cannot be judged and counts
+// True when HKEY_CLASSES_ROOT\CLSID\<classId> exists, in either registry view. An empty name cannot be judged and counts
 // as registered, so the registration that holds it is kept.
 bool isClassRegistered(system::RegistryAccess& registry, std::string_view classId);
 
