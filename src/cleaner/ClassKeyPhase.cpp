@@ -144,7 +144,8 @@ private:
             value = m_registry.RegValue;
         }
         value = withoutOuterQuotes(value);
-        return {serverVerdict(m_context.references.check(value, FileReferenceUse::InprocServer32, m_fileView).verdict), value};
+        const FileReferenceResult file = m_context.references.check(value, FileReferenceUse::InprocServer32, m_fileView);
+        return {serverVerdict(file.verdict), value};
     }
 
     // The 16-bit in-process server is consulted only for a class without a 32-bit server: on a

@@ -50,8 +50,7 @@ void InterfacePhase::run(CleaningContext& context)
     if (!context.scansKey(ClassesRoot, InterfaceKey))
         return;
     const std::string interfaces = context.registryView.classesPath(InterfaceKey);
-    walkSubkeys(context, ClassesRoot, interfaces,
-                [&](const std::string&) { return examine(context, interfaces); });
+    walkSubkeys(context, ClassesRoot, interfaces, [&](const std::string&) { return examine(context, interfaces); });
 }
 
 } // namespace kestrova::cleaner

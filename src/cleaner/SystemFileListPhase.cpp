@@ -109,6 +109,8 @@ std::vector<std::string> knownDllFolders(const system::Folders& folders)
 
 void scanKnownDlls(CleaningContext& context)
 {
+    if (!context.scansKey(RegRoot::LocalMachine, KnownDllsKey))
+        return; // System keys have one view
     context.view.showProgress(std::string(ScanningText) + std::string(KnownDllsOpeningLabel));
     const auto folders = knownDllFolders(context.folders());
     const FileTest fileFound = [&](const std::string& name, const std::string& data, const ViewedFiles& files) {

@@ -8,8 +8,9 @@
 // written, a 32-bit or 16-bit one through the 32-bit view on a 64-bit machine (in either system
 // folder where the views share the key). The whole library key is removed only when the first
 // entry's file is missing and no other entry's file is found; a file on a drive that is not
-// local is not looked for, and the user is asked whether to keep it. A library named in the exception list section "TypeLib" is
-// not examined. InTypeLibScan is set while the phase runs.
+// local is not looked for, and the user is asked whether to keep it. A library named in the
+// exception list section "TypeLib" is not examined. InTypeLibScan is set while the phase runs.
+
 #pragma once
 
 #include "cleaner/CleaningPhase.h"

@@ -74,8 +74,10 @@ const std::vector<std::string_view>& plantedDeadEntries()
         // App Paths, shared by both views: scanned once.
         R"(HKEY_LOCAL_MACHINE\Software\Microsoft\windows\CurrentVersion\App Paths\kvviewsgone.exe)",
         // SharedDLLs, a key of each view.
-        R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\SharedDLLs value C:\Program Files\KvViews\gone64.dll)",
-        R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\SharedDLLs value C:\windows\system32\kvviews-gone32.dll)",
+        R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\SharedDLLs)"
+        R"( value C:\Program Files\KvViews\gone64.dll)",
+        R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\SharedDLLs)"
+        R"( value C:\windows\system32\kvviews-gone32.dll)",
         // Interfaces.
         R"(HKEY_CLASSES_ROOT\Interface\{6B5F0003-0000-4000-8000-000000000064})",
         R"(HKEY_CLASSES_ROOT\Wow6432Node\Interface\{6B5F0003-0000-4000-8000-000000000032})",
