@@ -1,6 +1,7 @@
 #include "cleaner/AppPathPhase.h"
 
 #include "cleaner/QuotedPathDialog.h"
+#include "cleaner/SharedKeyValue.h"
 #include "cleaner/SubkeyWalk.h"
 
 #include <optional>
@@ -89,7 +90,12 @@ SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& nam
     if (!context.registry().RegKeyExists(RegRoot::LocalMachine, "", valueName))
         return SubkeyOutcome::Kept;
     const auto finding = findProgram(context, keyPath, name, view);
-    if (!finding || !mayRemove(context, *finding))
+    if (!finding)
+        return SubkeyOutcome::Kept;
+    if (finding->program.verdict != FileReferenceVerdict::Exists &&
+        foundThrough32BitVariables(context, RegRoot::LocalMachine, keyPath, FileReferenceUse::AppPath, view))
+        return SubkeyOutcome::Kept;
+    if (!mayRemove(context, *finding))
         return SubkeyOutcome::Kept;
     // The key goes to the undo file whole: every value with its type and bytes, and its subkeys.
     return context.removal.removeKey(RegRoot::LocalMachine, keyPath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;

@@ -2,6 +2,7 @@
 
 #include "cleaner/AbsolutePath.h"
 #include "cleaner/DriveKindRule.h"
+#include "cleaner/SharedKeyValue.h"
 #include "cleaner/SubkeyWalk.h"
 #include "system/RegistryText.h"
 
@@ -125,11 +126,14 @@ bool anotherEntryLives(CleaningContext& context, const std::string& libraryPath,
                        FileView libraryView)
 {
     for (const LibraryEntry& entry : others) {
-        const FileReferenceVerdict verdict = context.references
-                                                 .check(entryFile(context, libraryPath, entry),
-                                                        FileReferenceUse::TypeLibWin32, entryView(entry, libraryView))
-                                                 .verdict;
+        const FileView view = entryView(entry, libraryView);
+        const FileReferenceVerdict verdict =
+            context.references.check(entryFile(context, libraryPath, entry), FileReferenceUse::TypeLibWin32, view)
+                .verdict;
         if (verdict == FileReferenceVerdict::Exists || verdict == FileReferenceVerdict::CannotJudge)
+            return true;
+        const std::string entryKey = libraryPath + "\\" + entry.subPath();
+        if (foundThrough32BitVariables(context, ClassesRoot, entryKey, FileReferenceUse::TypeLibWin32, view))
             return true;
     }
     return false;
@@ -141,13 +145,15 @@ bool userLetsItGo(CleaningContext& context, const std::string& file)
     return context.ui.decide(question, system::Buttons::YesNo, KeepLibrary) == Answer::No;
 }
 
-bool mayRemove(CleaningContext& context, const std::string& file, FileView view)
+// entryKey: the entry whose default value `file` is.
+bool mayRemove(CleaningContext& context, const std::string& entryKey, const std::string& file, FileView view)
 {
     // Out of reach, a file is not looked for: the user decides whether it is still wanted.
     if (isAbsolutePath(file) && !liesOnLocalDrive(file, context.services.drives))
         return userLetsItGo(context, file);
     switch (context.references.check(file, FileReferenceUse::TypeLibWin32, view).verdict) {
-    case FileReferenceVerdict::Missing: return true;
+    case FileReferenceVerdict::Missing:
+        return !foundThrough32BitVariables(context, ClassesRoot, entryKey, FileReferenceUse::TypeLibWin32, view);
     case FileReferenceVerdict::NotLocal: return userLetsItGo(context, file);
     case FileReferenceVerdict::Exists:
     case FileReferenceVerdict::CannotJudge: break;
@@ -172,7 +178,8 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
     }
     context.showScanning(ClassesRoot, libraryPath + "\\" + entries.front().subPath());
     const LibraryEntry& first = entries.front();
-    if (!mayRemove(context, entryFile(context, libraryPath, first), entryView(first, libraryView)))
+    if (!mayRemove(context, libraryPath + "\\" + first.subPath(), entryFile(context, libraryPath, first),
+                   entryView(first, libraryView)))
         return SubkeyOutcome::Kept;
     if (anotherEntryLives(context, libraryPath, std::span(entries).subspan(1), libraryView))
         return SubkeyOutcome::Kept;

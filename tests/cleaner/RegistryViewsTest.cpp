@@ -196,6 +196,38 @@ TEST(ThirtyTwoBitPrefixTest, ScansOneViewWhoseSystemFolderHoldsItsFiles)
                                                   R"(HKEY_CLASSES_ROOT\Typelib\{Lib})"}));
 }
 
+// Which program wrote an expandable value in a key both views share cannot be known: its
+// variables are read as either kind of program reads them.
+TEST(SharedKeyTest, AnExpandableValueCountsWithThe32BitProgramFoldersToo)
+{
+    CleanerWorld world;
+    world.machine.systemReg(kestrova::testing::sharedViewLinks() + R"hive(
+[Software\\Microsoft\\Windows\\CurrentVersion]
+"ProgramFilesDir (x86)"="C:\\Program Files (x86)"
+[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\live32.exe]
+@=str(2):"%ProgramFiles%\\App32\\live32.exe"
+[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\gone.exe]
+@=str(2):"%ProgramFiles%\\Gone\\gone.exe"
+[Software\\Classes\\Typelib\\{Live32}\\1.0\\0\\win32]
+@=str(2):"%ProgramFiles%\\App32\\lib.tlb"
+[Software\\Classes\\Typelib\\{Gone}\\1.0\\0\\win32]
+@=str(2):"%ProgramFiles%\\Gone\\lib.tlb"
+)hive")
+        .file(R"(C:\Program Files (x86)\App32\live32.exe)")
+        .file(R"(C:\Program Files (x86)\App32\lib.tlb)");
+    world.open();
+    cleaner::EachRegistryView(std::make_unique<cleaner::AppPathPhase>()).run(world.context());
+    cleaner::EachRegistryView(std::make_unique<cleaner::TypeLibraryPhase>()).run(world.context());
+    EXPECT_EQ(world.view.removed,
+              (std::vector<std::string>{
+                  R"(HKEY_LOCAL_MACHINE\Software\Microsoft\windows\CurrentVersion\App Paths\gone.exe)",
+                  R"(HKEY_CLASSES_ROOT\Typelib\{Gone})"}));
+    // The own view's reading is in force again after the look through the other.
+    EXPECT_EQ(world.registry().GetRegValue(R"(Software\Microsoft\Windows\CurrentVersion)", "ProgramFilesPath",
+                                           RegRoot::LocalMachine),
+              R"(C:\Program Files)");
+}
+
 // The file-system view follows the registry view: the same value names another file in each.
 TEST(RegistryViewTest, PlacesEveryKeyInItsView)
 {
