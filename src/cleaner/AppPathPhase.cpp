@@ -1,6 +1,7 @@
 #include "cleaner/AppPathPhase.h"
 
 #include "cleaner/QuotedPathDialog.h"
+#include "cleaner/SharedKeyValue.h"
 #include "cleaner/SubkeyWalk.h"
 
 #include <optional>
@@ -17,12 +18,12 @@ constexpr std::string_view FolderListValue = "path";
 // The program a default value names. The value is tested with its outer quotes dropped, and as
 // read as well: a quoted program followed by arguments is found only in the second form.
 FileReferenceResult checkProgram(const FileReferenceCheck& references, std::string_view asRead,
-                                 std::string_view unquoted)
+                                 std::string_view unquoted, FileView view)
 {
-    FileReferenceResult result = references.check(unquoted, FileReferenceUse::AppPath);
+    FileReferenceResult result = references.check(unquoted, FileReferenceUse::AppPath, view);
     if (result.verdict == FileReferenceVerdict::Exists || asRead == unquoted)
         return result;
-    FileReferenceResult quoted = references.check(asRead, FileReferenceUse::AppPath);
+    FileReferenceResult quoted = references.check(asRead, FileReferenceUse::AppPath, view);
     const bool keepsTheKey =
         quoted.verdict == FileReferenceVerdict::Exists || quoted.verdict == FileReferenceVerdict::CannotJudge;
     return keepsTheKey ? quoted : result;
@@ -36,24 +37,25 @@ struct ProgramFinding {
 };
 
 // Nothing when the user passed the key over in the quoted-path dialog.
-std::optional<ProgramFinding> findProgram(CleaningContext& context, const std::string& keyPath, const std::string& name)
+std::optional<ProgramFinding> findProgram(CleaningContext& context, const std::string& keyPath, const std::string& name,
+                                          FileView view)
 {
     system::RegistryAccess& registry = context.registry();
     std::string asRead = registry.GetRegValue(keyPath, "", RegRoot::LocalMachine);
     std::string value = withoutOuterQuotes(asRead);
-    FileReferenceResult program = checkProgram(context.references, asRead, value);
+    FileReferenceResult program = checkProgram(context.references, asRead, value, view);
     if (program.verdict != FileReferenceVerdict::Exists && value.starts_with('"')) {
         if (askAboutQuotedPath(context, RegRoot::LocalMachine, value, DoNotVerifyCaption))
             return std::nullopt;
         // Command1 promises to verify the entry as it now stands.
         asRead = registry.RegValue;
         value = withoutOuterQuotes(asRead);
-        program = checkProgram(context.references, asRead, value);
+        program = checkProgram(context.references, asRead, value, view);
     }
     if (value.empty()) {
         // The program is the key's name in one of the folders of its ";"-ended folder list.
         const std::string folders = registry.GetRegValue(keyPath, FolderListValue, RegRoot::LocalMachine);
-        program = context.references.checkInFolderList(folders, name);
+        program = context.references.checkInFolderList(folders, name, view);
         return ProgramFinding{program, program.path};
     }
     return ProgramFinding{std::move(program), std::move(value)};
@@ -75,7 +77,7 @@ bool mayRemove(CleaningContext& context, const ProgramFinding& finding)
     return false;
 }
 
-SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& name)
+SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& name, FileView view)
 {
     system::ScanState& scan = context.scan();
     scan.ScanSubPath = name;
@@ -87,8 +89,13 @@ SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& nam
     std::string valueName;
     if (!context.registry().RegKeyExists(RegRoot::LocalMachine, "", valueName))
         return SubkeyOutcome::Kept;
-    const auto finding = findProgram(context, keyPath, name);
-    if (!finding || !mayRemove(context, *finding))
+    const auto finding = findProgram(context, keyPath, name, view);
+    if (!finding)
+        return SubkeyOutcome::Kept;
+    if (finding->program.verdict != FileReferenceVerdict::Exists &&
+        foundThrough32BitVariables(context, RegRoot::LocalMachine, keyPath, FileReferenceUse::AppPath, view))
+        return SubkeyOutcome::Kept;
+    if (!mayRemove(context, *finding))
         return SubkeyOutcome::Kept;
     // The key goes to the undo file whole: every value with its type and bytes, and its subkeys.
     return context.removal.removeKey(RegRoot::LocalMachine, keyPath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
@@ -98,13 +105,18 @@ SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& nam
 
 void AppPathPhase::run(CleaningContext& context)
 {
+    if (!context.scansKey(RegRoot::LocalMachine, AppPathsKey))
+        return;
+    const RegistryView& view = context.registryView;
+    const std::string programs = view.keyPath(RegRoot::LocalMachine, AppPathsKey).value_or(std::string(AppPathsKey));
+    const FileView fileView = context.fileView(RegRoot::LocalMachine, AppPathsKey);
     system::ScanState& scan = context.scan();
     scan.InClassScan = false;
-    scan.ScanKey = AppPathsScanKey;
+    scan.ScanKey = view.is32BitView() ? programs + "\\" : std::string(AppPathsScanKey);
     scan.ScanValueName.clear();
     context.registry().EnumKeyName.clear();
-    walkSubkeys(context, RegRoot::LocalMachine, AppPathsKey,
-                [&context](const std::string& name) { return examineProgramKey(context, name); });
+    walkSubkeys(context, RegRoot::LocalMachine, programs,
+                [&](const std::string& name) { return examineProgramKey(context, name, fileView); });
 }
 
 } // namespace kestrova::cleaner

@@ -20,7 +20,7 @@ using system::Answer;
 using system::Buttons;
 using system::RegRoot;
 
-constexpr std::string_view ClassesKey = "CLSID\\";
+constexpr std::string_view ClassesKey = "CLSID";
 constexpr std::string_view AppIdKey = "AppID\\";
 
 constexpr std::string_view KeepQuestion = "The following entry has been found, do you wish to keep it?";
@@ -69,11 +69,12 @@ private:
 // One class key, from the exception list look-up to its verdict.
 class ClassExamination {
 public:
-    // classKey: the name as enumerated, which addresses the key even with blanks around it.
-    ClassExamination(CleaningContext& context, std::string classKey)
+    // classKey: the name as enumerated, which addresses the key even with blanks around it;
+    // classesKey: the view's CLSID key with a closing backslash.
+    ClassExamination(CleaningContext& context, std::string classKey, const std::string& classesKey, FileView fileView)
         : m_context(context), m_registry(context.registry()), m_scan(context.scan()),
-          m_name(withoutBlanks(classKey)), m_path(std::string(ClassesKey) + classKey),
-          m_classKey(std::move(classKey))
+          m_name(withoutBlanks(classKey)), m_classesKey(classesKey), m_path(classesKey + classKey),
+          m_classKey(std::move(classKey)), m_fileView(fileView)
     {
     }
 
@@ -107,7 +108,7 @@ private:
                 continue;
             const std::string other = m_registry.GetRegValue(subkeyPath(subkey), "", RegRoot::ClassesRoot);
             // An empty value names no class; CLSID\ alone would be the CLSID key itself.
-            return !other.empty() && m_registry.hasKey(RegRoot::ClassesRoot, std::string(ClassesKey) + other);
+            return !other.empty() && m_registry.hasKey(RegRoot::ClassesRoot, m_classesKey + other);
         }
         return false;
     }
@@ -126,7 +127,7 @@ private:
         for (const auto subkey : LocalServerKeys) {
             if (!has(subkey))
                 continue;
-            ServerJudgement local = CheckLocalServer(m_context, m_classKey, subkey);
+            ServerJudgement local = CheckLocalServer(m_context, m_classKey, subkey, m_fileView);
             if (!judgement || weightForKeeping(local.verdict) > weightForKeeping(judgement->verdict))
                 judgement = std::move(local);
             break;
@@ -143,7 +144,8 @@ private:
             value = m_registry.RegValue;
         }
         value = withoutOuterQuotes(value);
-        return {serverVerdict(m_context.references.check(value, FileReferenceUse::InprocServer32).verdict), value};
+        const FileReferenceResult file = m_context.references.check(value, FileReferenceUse::InprocServer32, m_fileView);
+        return {serverVerdict(file.verdict), value};
     }
 
     // The 16-bit in-process server is consulted only for a class without a 32-bit server: on a
@@ -160,7 +162,7 @@ private:
                 return SubkeyOutcome::Kept;
             value = m_registry.RegValue;
         }
-        const FileReferenceResult file = m_context.references.check(value, FileReferenceUse::InprocServer);
+        const FileReferenceResult file = m_context.references.check(value, FileReferenceUse::InprocServer, m_fileView);
         return act({serverVerdict(file.verdict), value});
     }
 
@@ -211,8 +213,8 @@ private:
         std::string value = m_registry.GetRegValue(m_path, "", RegRoot::ClassesRoot);
         if (value.empty())
             value = NoValueSet;
-        return keepOrRemove("The following Key is not structured properly: HKEY_CLASSES_ROOT\\" +
-                            std::string(ClassesKey) + m_name + "\rThe value of the Key is: " + value +
+        return keepOrRemove("The following Key is not structured properly: HKEY_CLASSES_ROOT\\" + m_classesKey +
+                            m_name + "\rThe value of the Key is: " + value +
                             "\r\rINVALID KEY STRUCTURE\r\rDo you wish to keep it? You should review the Key before "
                             "deciding.");
     }
@@ -250,7 +252,7 @@ private:
     {
         const bool removed = m_context.removal.removeKey(RegRoot::ClassesRoot, m_path);
         m_context.ui.Yield();
-        m_scan.ScanKey = ClassesKey;
+        m_scan.ScanKey = m_classesKey;
         m_scan.ScanSubPath.clear();
         m_scan.ScanValueName.clear();
         return removed ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
@@ -260,8 +262,10 @@ private:
     system::RegistryAccess& m_registry;
     system::ScanState& m_scan;
     std::string m_name; // without blanks around it: the name the exception list knows
-    std::string m_path; // CLSID\ and the name as enumerated
+    std::string m_classesKey;
+    std::string m_path; // the view's CLSID\ and the name as enumerated
     std::string m_classKey;
+    FileView m_fileView;
 };
 
 } // namespace
@@ -270,14 +274,20 @@ void ClassKeyPhase::run(CleaningContext& context) { ScanClassKeys(context); }
 
 void ScanClassKeys(CleaningContext& context)
 {
+    if (!context.scansKey(RegRoot::ClassesRoot, ClassesKey))
+        return;
     system::ScanState& scan = context.scan();
     const InClassScan inClassScan(scan);
-    scan.ScanKey = ClassesKey;
+    const std::string classes = context.registryView.classesPath(ClassesKey);
+    const std::string classesKey = classes + "\\";
+    const FileView fileView = context.fileView(RegRoot::ClassesRoot, ClassesKey);
+    scan.ScanKey = classesKey;
     scan.ScanSubPath.clear();
     scan.ScanValueName.clear();
     scan.SkipKey = false;
-    walkSubkeys(context, RegRoot::ClassesRoot, "CLSID", [&context](const std::string&) {
-        const SubkeyOutcome outcome = ClassExamination(context, context.registry().EnumKeyName).examine();
+    walkSubkeys(context, RegRoot::ClassesRoot, classes, [&](const std::string&) {
+        const SubkeyOutcome outcome =
+            ClassExamination(context, context.registry().EnumKeyName, classesKey, fileView).examine();
         context.view.showPleaseWait(false);
         return outcome;
     });

@@ -9,7 +9,8 @@
 namespace kestrova::cleaner {
 
 // File types, class keys, application paths, system file lists, component registration,
-// interfaces, type libraries; then the desktop's menu entries.
+// interfaces, type libraries, then the desktop's menu entries. Every registry scan runs in each
+// registry view of the machine; the registration pass and the menu entries once.
 std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases();
 
 } // namespace kestrova::cleaner

@@ -52,9 +52,10 @@ bool moreCautious(FileReferenceVerdict verdict, FileReferenceVerdict than)
 
 // A check tests several names in a few folders and writes nothing: one look at each folder serves
 // the whole check.
-FileReferenceResult FileReferenceCheck::check(std::string_view value, FileReferenceUse use) const
+FileReferenceResult FileReferenceCheck::check(std::string_view value, FileReferenceUse use, FileView view) const
 {
     const auto steady = m_files.steadyView();
+    const ViewedFiles files(m_files, view, m_folders.WindowsDir);
     const auto folders = searchFolders(use, m_folders);
     // Cutting the program out tests the name it settles on, and so does the verdict: once is enough.
     std::string lastName;
@@ -62,7 +63,7 @@ FileReferenceResult FileReferenceCheck::check(std::string_view value, FileRefere
     const auto found = [&](std::string_view name) {
         if (name != lastName || lastName.empty()) {
             lastName = name;
-            lastFound = foundInFolders(name, folders, m_files);
+            lastFound = foundInFolders(name, folders, files);
         }
         return lastFound;
     };
@@ -71,15 +72,17 @@ FileReferenceResult FileReferenceCheck::check(std::string_view value, FileRefere
     return {verdict, std::move(path)};
 }
 
-FileReferenceResult FileReferenceCheck::checkInFolderList(std::string_view folderList, std::string_view fileName) const
+FileReferenceResult FileReferenceCheck::checkInFolderList(std::string_view folderList, std::string_view fileName,
+                                                          FileView view) const
 {
     const auto steady = m_files.steadyView();
+    const ViewedFiles files(m_files, view, m_folders.WindowsDir);
     const auto entries = listEntries(folderList);
     FileReferenceResult result{FileReferenceVerdict::Missing,
                                inFolder(entries.empty() ? std::string_view{} : entries.front(), fileName)};
     for (const auto entry : entries) {
         std::string path = inFolder(entry, fileName);
-        if (m_files.FileExists(path))
+        if (files.FileExists(path))
             return {FileReferenceVerdict::Exists, std::move(path)};
         // One folder out of reach or unknown is enough to stop the removal.
         if (const auto verdict = notFoundVerdict(path, path); moreCautious(verdict, result.verdict))

@@ -4,6 +4,7 @@
 
 #include "cleaner/FileReferenceUse.h"
 #include "cleaner/FileReferenceVerdict.h"
+#include "cleaner/FileView.h"
 #include "system/DriveInfo.h"
 #include "system/FileServices.h"
 #include "system/Folders.h"
@@ -21,12 +22,13 @@ public:
 
     // `value` as GetRegValue reads it: a path or a command line, quoted or not, with arguments
     // or a resource index. The program is cut out of it and looked for as written and in the
-    // use's search folders.
-    FileReferenceResult check(std::string_view value, FileReferenceUse use) const;
+    // use's search folders, each as the view's programs reach it.
+    FileReferenceResult check(std::string_view value, FileReferenceUse use, FileView view = FileView::Native) const;
 
     // An App Paths key without a default value: its "path" value is a list of folders, each
     // ended by ";", and the program is the key's name in one of them.
-    FileReferenceResult checkInFolderList(std::string_view folderList, std::string_view fileName) const;
+    FileReferenceResult checkInFolderList(std::string_view folderList, std::string_view fileName,
+                                          FileView view = FileView::Native) const;
 
 private:
     // The verdict for a file `path` (cut out of `value`) that was not found.

@@ -15,7 +15,7 @@ enum class FileReferenceUse {
     LocalServer,    // a class's LocalServer32 or LocalServer command line
     InprocServer,   // a class's 16-bit in-process server
     AppPath,        // the default value of an App Paths key
-    TypeLibWin32,   // a type library's win32 file
+    TypeLibWin32,   // a type library's file (its win32, win64 or win16 entry)
 };
 
 // The folders tried after the value itself: WindowsDir, SystemDir and AltSystemDir for the

@@ -27,7 +27,11 @@ bool isBoundToClass(std::string_view defaultValue)
 
 class ExtensionKey {
 public:
-    ExtensionKey(CleaningContext& context, const std::string& key) : m_context(context), m_key(key) {}
+    // key: the extension's key in the view; fileView: how the view's programs find files.
+    ExtensionKey(CleaningContext& context, const std::string& key, FileView fileView)
+        : m_context(context), m_key(key), m_fileView(fileView)
+    {
+    }
 
     // Whether something still vouches for the key. Any one that does keeps it: a stale info-tip
     // handler does not make a working open command dead, nor a dead command a perceived type.
@@ -61,7 +65,7 @@ private:
         if (!has(OpenCommand))
             return true;
         const std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
-        switch (m_context.references.check(command, FileReferenceUse::OpenCommand).verdict) {
+        switch (m_context.references.check(command, FileReferenceUse::OpenCommand, m_fileView).verdict) {
         case FileReferenceVerdict::Exists:
         case FileReferenceVerdict::CannotJudge: return true;
         // A program on a drive out of reach is gone as far as this phase can tell: it asks nothing.
@@ -73,18 +77,22 @@ private:
 
     CleaningContext& m_context;
     const std::string& m_key;
+    FileView m_fileView;
 };
 
-SubkeyOutcome examine(CleaningContext& context, const std::string& name)
+// keysAbove: the view's path to its extension keys ("" or "Wow6432Node\").
+SubkeyOutcome examine(CleaningContext& context, const std::string& name, const std::string& keysAbove,
+                      FileView fileView)
 {
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
-    const std::string key = context.registry().EnumKeyName;
-    if (!key.starts_with('.'))
+    const std::string& enumerated = context.registry().EnumKeyName;
+    if (!enumerated.starts_with('.'))
         return SubkeyOutcome::Kept;
+    const std::string key = keysAbove + enumerated;
     context.showScanning(ClassesRoot, key);
     if (isBoundToClass(context.registry().GetRegValue(key, "", ClassesRoot)))
         return SubkeyOutcome::Kept;
-    if (context.exceptions.excepts(ExceptionSection::Extension, name) || ExtensionKey(context, key).isOwned())
+    if (context.exceptions.excepts(ExceptionSection::Extension, name) || ExtensionKey(context, key, fileView).isOwned())
         return SubkeyOutcome::Kept;
     return context.removal.removeKey(ClassesRoot, key) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
@@ -93,7 +101,13 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name)
 
 void FileTypePhase::run(CleaningContext& context)
 {
-    walkSubkeys(context, ClassesRoot, "", [&context](const std::string& name) { return examine(context, name); });
+    if (!context.scansKey(ClassesRoot, ""))
+        return;
+    const std::string keys = context.registryView.classesPath("");
+    const std::string keysAbove = keys.empty() ? keys : keys + "\\";
+    const FileView fileView = context.fileView(ClassesRoot, "");
+    walkSubkeys(context, ClassesRoot, keys,
+                [&](const std::string& name) { return examine(context, name, keysAbove, fileView); });
 }
 
 } // namespace kestrova::cleaner

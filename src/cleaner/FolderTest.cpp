@@ -6,8 +6,7 @@
 
 namespace kestrova::cleaner {
 
-bool foundInFolders(std::string_view name, const std::vector<std::string>& folders,
-                    const system::FileServices& files)
+bool foundInFolders(std::string_view name, const std::vector<std::string>& folders, const ViewedFiles& files)
 {
     if (files.FileExists(name))
         return true;

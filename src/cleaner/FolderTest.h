@@ -1,7 +1,7 @@
 // Whether a name is found as written or in one of a scan's search folders.
 #pragma once
 
-#include "system/FileServices.h"
+#include "cleaner/FileView.h"
 
 #include <string>
 #include <string_view>
@@ -10,8 +10,8 @@
 namespace kestrova::cleaner {
 
 // The candidates are the name itself and, unless it is an absolute path, each folder followed
-// by a backslash and the name. A folder never counts: FileExists only finds readable files.
-bool foundInFolders(std::string_view name, const std::vector<std::string>& folders,
-                    const system::FileServices& files);
+// by a backslash and the name, each as the view's programs reach it. A folder never counts:
+// FileExists only finds readable files.
+bool foundInFolders(std::string_view name, const std::vector<std::string>& folders, const ViewedFiles& files);
 
 } // namespace kestrova::cleaner

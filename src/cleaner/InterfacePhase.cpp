@@ -33,10 +33,10 @@ bool namesOnlyUnregisteredProxyStubs(system::RegistryAccess& registry, const std
     return namesOne;
 }
 
-SubkeyOutcome examine(CleaningContext& context)
+SubkeyOutcome examine(CleaningContext& context, const std::string& interfaces)
 {
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
-    const std::string interfacePath = std::string(InterfaceKey) + "\\" + context.registry().EnumKeyName;
+    const std::string interfacePath = interfaces + "\\" + context.registry().EnumKeyName;
     context.showScanning(ClassesRoot, interfacePath);
     if (!namesOnlyUnregisteredProxyStubs(context.registry(), interfacePath))
         return SubkeyOutcome::Kept;
@@ -47,7 +47,10 @@ SubkeyOutcome examine(CleaningContext& context)
 
 void InterfacePhase::run(CleaningContext& context)
 {
-    walkSubkeys(context, ClassesRoot, InterfaceKey, [&context](const std::string&) { return examine(context); });
+    if (!context.scansKey(ClassesRoot, InterfaceKey))
+        return;
+    const std::string interfaces = context.registryView.classesPath(InterfaceKey);
+    walkSubkeys(context, ClassesRoot, interfaces, [&](const std::string&) { return examine(context, interfaces); });
 }
 
 } // namespace kestrova::cleaner

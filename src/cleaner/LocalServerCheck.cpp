@@ -37,7 +37,8 @@ ServerVerdict serverVerdict(FileReferenceVerdict file)
     return ServerVerdict::Remove;
 }
 
-ServerJudgement CheckLocalServer(CleaningContext& context, std::string_view classKey, std::string_view serverSubkey)
+ServerJudgement CheckLocalServer(CleaningContext& context, std::string_view classKey, std::string_view serverSubkey,
+                                 FileView fileView)
 {
     system::ScanState& scan = context.scan();
     system::RegistryAccess& registry = context.registry();
@@ -50,7 +51,7 @@ ServerJudgement CheckLocalServer(CleaningContext& context, std::string_view clas
     if ((!value.empty() && expandable) || runsThroughRundll32(value) || namesRegisteredAppId(registry, serverKey))
         return {ServerVerdict::Keep, value};
 
-    FileReferenceResult file = context.references.check(value, FileReferenceUse::LocalServer);
+    FileReferenceResult file = context.references.check(value, FileReferenceUse::LocalServer, fileView);
     if (serverVerdict(file.verdict) == ServerVerdict::Keep)
         return {ServerVerdict::Keep, value};
 
@@ -64,7 +65,7 @@ ServerJudgement CheckLocalServer(CleaningContext& context, std::string_view clas
             return {ServerVerdict::Skip, value};
         // The edited command line is checked as the platform would start it, arguments cut off.
         value = registry.RegValue;
-        file = context.references.check(value, FileReferenceUse::LocalServer);
+        file = context.references.check(value, FileReferenceUse::LocalServer, fileView);
     }
     return {serverVerdict(file.verdict), value};
 }

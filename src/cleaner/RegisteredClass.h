@@ -8,8 +8,8 @@
 
 namespace kestrova::cleaner {
 
-// True when HKEY_CLASSES_ROOT\CLSID\<classId> exists. An empty name cannot be judged and counts
-// as registered, so the registration that holds it is kept.
+// True when HKEY_CLASSES_ROOT\CLSID\<classId> exists, in either registry view. An empty name
+// cannot be judged and counts as registered, so the registration that holds it is kept.
 bool isClassRegistered(system::RegistryAccess& registry, std::string_view classId);
 
 } // namespace kestrova::cleaner

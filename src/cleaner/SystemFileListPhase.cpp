@@ -34,19 +34,29 @@ constexpr std::string_view FontsLabel =
 constexpr std::string_view ExtensionsLabel =
     "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Extensions ";
 
-// Whether the file a value names is found; `data` is the value as GetRegValue reads it.
-using FileTest = std::function<bool(const std::string& name, const std::string& data)>;
+// Whether the file a value names is found; `data` is the value as GetRegValue reads it, `files`
+// tests files as the programs of the list's view find them.
+using FileTest = std::function<bool(const std::string& name, const std::string& data, const ViewedFiles& files)>;
 
-// Walks one list; false when its key cannot be opened.
-bool scanList(CleaningContext& context, std::string_view keyPath, std::string_view label, const FileTest& fileFound)
+// Walks one list, given by its key in the machine's own view, in the current view; false when
+// its key cannot be opened there (or the view has no list of its own).
+bool scanList(CleaningContext& context, std::string_view ownPath, std::string_view label, const FileTest& fileFound)
 {
-    return walkValues(context, RegRoot::LocalMachine, keyPath, [&](const std::string& name) {
-        context.view.showProgress(std::string(ScanningText) + std::string(label) + name);
-        const std::string data = context.registry().GetRegValue(keyPath, name, RegRoot::LocalMachine);
-        if (fileFound(name, data))
+    const RegistryView& view = context.registryView;
+    const auto keyPath = view.keyPath(RegRoot::LocalMachine, ownPath);
+    if (!keyPath || !context.scansKey(RegRoot::LocalMachine, ownPath))
+        return false;
+    // The 32-bit view's lists are shown by the paths they have there.
+    const std::string shown = view.is32BitView() ? "HKEY_LOCAL_MACHINE\\ " + *keyPath + "\\ " : std::string(label);
+    const ViewedFiles files(context.services.files, context.fileView(RegRoot::LocalMachine, ownPath),
+                            context.folders().WindowsDir);
+    return walkValues(context, RegRoot::LocalMachine, *keyPath, [&](const std::string& name) {
+        context.view.showProgress(std::string(ScanningText) + shown + name);
+        const std::string data = context.registry().GetRegValue(*keyPath, name, RegRoot::LocalMachine);
+        if (fileFound(name, data, files))
             return ValueOutcome::Kept;
         // Recorded with its type and bytes before it goes.
-        return context.removal.removeValue(RegRoot::LocalMachine, keyPath, name) ? ValueOutcome::Removed
+        return context.removal.removeValue(RegRoot::LocalMachine, *keyPath, name) ? ValueOutcome::Removed
                                                                                  : ValueOutcome::Kept;
     });
 }
@@ -60,9 +70,10 @@ bool mayBeOnlyOutOfReach(CleaningContext& context, std::string_view path)
            (isAbsolutePath(path) && !liesOnLocalDrive(path, context.services.drives));
 }
 
-bool foundOrOutOfReach(CleaningContext& context, std::string_view name, const std::vector<std::string>& folders)
+bool foundOrOutOfReach(CleaningContext& context, std::string_view name, const std::vector<std::string>& folders,
+                       const ViewedFiles& files)
 {
-    return foundInFolders(name, folders, context.services.files) || mayBeOnlyOutOfReach(context, name);
+    return foundInFolders(name, folders, files) || mayBeOnlyOutOfReach(context, name);
 }
 
 // The file a KnownDLLs value names: ".dll" is added unless the fourth character from the end is
@@ -98,10 +109,12 @@ std::vector<std::string> knownDllFolders(const system::Folders& folders)
 
 void scanKnownDlls(CleaningContext& context)
 {
+    if (!context.scansKey(RegRoot::LocalMachine, KnownDllsKey))
+        return; // System keys have one view
     context.view.showProgress(std::string(ScanningText) + std::string(KnownDllsOpeningLabel));
     const auto folders = knownDllFolders(context.folders());
-    const FileTest fileFound = [&](const std::string& name, const std::string& data) {
-        return namesDllFolder(name) || foundOrOutOfReach(context, knownDllFile(data), folders);
+    const FileTest fileFound = [&](const std::string& name, const std::string& data, const ViewedFiles& files) {
+        return namesDllFolder(name) || foundOrOutOfReach(context, knownDllFile(data), folders, files);
     };
     if (!scanList(context, KnownDllsKey, KnownDllsLabel, fileFound))
         scanList(context, KnownDllsFallbackKey, KnownDllsFallbackLabel, fileFound);
@@ -109,23 +122,26 @@ void scanKnownDlls(CleaningContext& context)
 
 void scanSharedDlls(CleaningContext& context)
 {
-    scanList(context, SharedDllsKey, SharedDllsLabel, [&](const std::string& name, const std::string&) {
+    scanList(context, SharedDllsKey, SharedDllsLabel, [&](const std::string& name, const std::string&,
+                                                          const ViewedFiles& files) {
         // A path without its drive may name a file on any drive: the count is not kept for it.
         if (name.starts_with('\\'))
             return false;
-        return foundOrOutOfReach(context, name, {});
+        return foundOrOutOfReach(context, name, {}, files);
     });
 }
 
 void scanFonts(CleaningContext& context, const WineFonts& wineFonts)
 {
     const std::vector<std::string> fontsFolder{context.folders().WindowsDir + "\\fonts"};
-    scanList(context, FontsKey, FontsLabel, [&](const std::string&, const std::string& data) {
+    scanList(context, FontsKey, FontsLabel, [&](const std::string& name, const std::string& data,
+                                                const ViewedFiles& files) {
         // A bare bitmap font name is kept when Wine's fonts cannot be found: it may be one of
         // Wine's own, which the prefix registers whether or not their package is installed.
-        const bool mayBeWines =
-            wineFonts.serves(data) || (!wineFonts.known() && WineFonts::isBareBitmapFontName(data));
-        return data.empty() || mayBeWines || foundOrOutOfReach(context, data, fontsFolder);
+        // Wine's own families stay in any case: Wine writes them again at its next start.
+        const bool mayBeWines = wineFonts.serves(data) || WineFonts::isWinesOwnEntry(name, data) ||
+                                (!wineFonts.known() && WineFonts::isBareBitmapFontName(data));
+        return data.empty() || mayBeWines || foundOrOutOfReach(context, data, fontsFolder, files);
     });
 }
 
@@ -133,8 +149,9 @@ void scanExtensions(CleaningContext& context)
 {
     const system::Folders& folders = context.folders();
     const std::vector<std::string> programFolders{folders.WindowsDir, folders.SystemDir, folders.AltSystemDir};
-    scanList(context, ExtensionsKey, ExtensionsLabel, [&](const std::string&, const std::string& data) {
-        return foundOrOutOfReach(context, extensionProgram(data), programFolders);
+    scanList(context, ExtensionsKey, ExtensionsLabel, [&](const std::string&, const std::string& data,
+                                                          const ViewedFiles& files) {
+        return foundOrOutOfReach(context, extensionProgram(data), programFolders, files);
     });
 }
 

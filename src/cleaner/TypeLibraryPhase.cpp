@@ -2,10 +2,12 @@
 
 #include "cleaner/AbsolutePath.h"
 #include "cleaner/DriveKindRule.h"
+#include "cleaner/SharedKeyValue.h"
 #include "cleaner/SubkeyWalk.h"
 #include "system/RegistryText.h"
 
 #include <algorithm>
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -25,17 +27,24 @@ constexpr std::string_view TypeLibKey = "Typelib";
 // Without a person to ask, the library stays unless removal of what is uncertain was asked for.
 constexpr system::UnattendedAnswers KeepLibrary{Answer::Yes, Answer::No};
 
-// Where a library's file is recorded: Typelib\<library>\<major>.<minor>\<locale>\win32. Entries
-// order as they are searched: lowest locale first, then lowest major, then lowest minor version.
-struct Win32Entry {
+// The platforms a library records a file for, in the order they are searched.
+constexpr std::array<std::string_view, 3> Platforms = {"win32", "win64", "win16"};
+constexpr std::size_t Win64 = 1;
+
+// Where a library's file is recorded: Typelib\<library>\<major>.<minor>\<locale>\<platform>.
+// Entries order as they are searched: lowest locale first, then lowest major, then lowest minor
+// version, then platform.
+struct LibraryEntry {
     int locale;
     int major;
     int minor;
+    std::size_t platform; // in Platforms
 
-    auto operator<=>(const Win32Entry&) const = default;
+    auto operator<=>(const LibraryEntry&) const = default;
     std::string subPath() const
     {
-        return std::to_string(major) + "." + std::to_string(minor) + "\\" + std::to_string(locale) + "\\win32";
+        return std::to_string(major) + "." + std::to_string(minor) + "\\" + std::to_string(locale) + "\\" +
+               std::string(Platforms[platform]);
     }
 };
 
@@ -78,9 +87,9 @@ std::vector<std::string> subkeyNames(CleaningContext& context, const std::string
 // The entries that trying every candidate path would reach, in search order, found from the
 // versions and locales the library has: a few reads instead of up to 900 for a library whose
 // entries all lie outside the search.
-std::vector<Win32Entry> win32Entries(CleaningContext& context, const std::string& libraryPath)
+std::vector<LibraryEntry> libraryEntries(CleaningContext& context, const std::string& libraryPath)
 {
-    std::vector<Win32Entry> entries;
+    std::vector<LibraryEntry> entries;
     for (const std::string& version : subkeyNames(context, libraryPath)) {
         const auto numbers = versionNumbers(version);
         if (!numbers)
@@ -89,28 +98,42 @@ std::vector<Win32Entry> win32Entries(CleaningContext& context, const std::string
             const auto localeDigit = localeNumber(locale);
             if (!localeDigit)
                 continue;
-            const Win32Entry entry{*localeDigit, numbers->first, numbers->second};
-            if (context.registry().hasKey(ClassesRoot, libraryPath + "\\" + entry.subPath()))
-                entries.push_back(entry);
+            for (std::size_t platform = 0; platform < Platforms.size(); ++platform) {
+                const LibraryEntry entry{*localeDigit, numbers->first, numbers->second, platform};
+                if (context.registry().hasKey(ClassesRoot, libraryPath + "\\" + entry.subPath()))
+                    entries.push_back(entry);
+            }
         }
     }
     std::sort(entries.begin(), entries.end());
     return entries;
 }
 
-std::string win32File(CleaningContext& context, const std::string& libraryPath, const Win32Entry& entry)
+std::string entryFile(CleaningContext& context, const std::string& libraryPath, const LibraryEntry& entry)
 {
     return context.registry().GetRegValue(libraryPath + "\\" + entry.subPath(), "", ClassesRoot);
 }
 
+// A 64-bit file is only for 64-bit programs; the others are read through the library key's view.
+FileView entryView(const LibraryEntry& entry, FileView libraryView)
+{
+    return entry.platform == Win64 ? FileView::Native : libraryView;
+}
+
 // Whether another version or locale of the library still has its file: the library is then in
 // use, and removing it whole would take the working version with the dead one.
-bool anotherEntryLives(CleaningContext& context, const std::string& libraryPath, std::span<const Win32Entry> others)
+bool anotherEntryLives(CleaningContext& context, const std::string& libraryPath, std::span<const LibraryEntry> others,
+                       FileView libraryView)
 {
-    for (const Win32Entry& entry : others) {
+    for (const LibraryEntry& entry : others) {
+        const FileView view = entryView(entry, libraryView);
         const FileReferenceVerdict verdict =
-            context.references.check(win32File(context, libraryPath, entry), FileReferenceUse::TypeLibWin32).verdict;
+            context.references.check(entryFile(context, libraryPath, entry), FileReferenceUse::TypeLibWin32, view)
+                .verdict;
         if (verdict == FileReferenceVerdict::Exists || verdict == FileReferenceVerdict::CannotJudge)
+            return true;
+        const std::string entryKey = libraryPath + "\\" + entry.subPath();
+        if (foundThrough32BitVariables(context, ClassesRoot, entryKey, FileReferenceUse::TypeLibWin32, view))
             return true;
     }
     return false;
@@ -122,13 +145,15 @@ bool userLetsItGo(CleaningContext& context, const std::string& file)
     return context.ui.decide(question, system::Buttons::YesNo, KeepLibrary) == Answer::No;
 }
 
-bool mayRemove(CleaningContext& context, const std::string& file)
+// entryKey: the entry whose default value `file` is.
+bool mayRemove(CleaningContext& context, const std::string& entryKey, const std::string& file, FileView view)
 {
     // Out of reach, a file is not looked for: the user decides whether it is still wanted.
     if (isAbsolutePath(file) && !liesOnLocalDrive(file, context.services.drives))
         return userLetsItGo(context, file);
-    switch (context.references.check(file, FileReferenceUse::TypeLibWin32).verdict) {
-    case FileReferenceVerdict::Missing: return true;
+    switch (context.references.check(file, FileReferenceUse::TypeLibWin32, view).verdict) {
+    case FileReferenceVerdict::Missing:
+        return !foundThrough32BitVariables(context, ClassesRoot, entryKey, FileReferenceUse::TypeLibWin32, view);
     case FileReferenceVerdict::NotLocal: return userLetsItGo(context, file);
     case FileReferenceVerdict::Exists:
     case FileReferenceVerdict::CannotJudge: break;
@@ -136,23 +161,27 @@ bool mayRemove(CleaningContext& context, const std::string& file)
     return false;
 }
 
-SubkeyOutcome examine(CleaningContext& context, const std::string& name)
+// libraries: the view's Typelib key; libraryView: how its files are looked for.
+SubkeyOutcome examine(CleaningContext& context, const std::string& name, const std::string& libraries,
+                      FileView libraryView)
 {
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
-    const std::string libraryPath = std::string(TypeLibKey) + "\\" + context.registry().EnumKeyName;
+    const std::string libraryPath = libraries + "\\" + context.registry().EnumKeyName;
     // A library as a whole is announced as "Scanning RegistryKey: ", without the blank of the other lines.
     context.view.showProgress("Scanning RegistryKey: \r" + std::string(rootName(ClassesRoot)) + "\\ " + libraryPath);
     if (context.exceptions.excepts(ExceptionSection::TypeLib, name))
         return SubkeyOutcome::Kept;
-    const std::vector<Win32Entry> entries = win32Entries(context, libraryPath);
+    const std::vector<LibraryEntry> entries = libraryEntries(context, libraryPath);
     if (entries.empty()) {
         context.showScanning(ClassesRoot, libraryPath + "\\1.0\\HELPDIR");
         return SubkeyOutcome::Kept;
     }
     context.showScanning(ClassesRoot, libraryPath + "\\" + entries.front().subPath());
-    if (!mayRemove(context, win32File(context, libraryPath, entries.front())))
+    const LibraryEntry& first = entries.front();
+    if (!mayRemove(context, libraryPath + "\\" + first.subPath(), entryFile(context, libraryPath, first),
+                   entryView(first, libraryView)))
         return SubkeyOutcome::Kept;
-    if (anotherEntryLives(context, libraryPath, std::span(entries).subspan(1)))
+    if (anotherEntryLives(context, libraryPath, std::span(entries).subspan(1), libraryView))
         return SubkeyOutcome::Kept;
     // A library whose removal did not take is left as it is; the walk goes on with the next one.
     return context.removal.removeKey(ClassesRoot, libraryPath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
@@ -162,9 +191,13 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name)
 
 void TypeLibraryPhase::run(CleaningContext& context)
 {
+    if (!context.scansKey(ClassesRoot, TypeLibKey))
+        return;
+    const std::string libraries = context.registryView.classesPath(TypeLibKey);
+    const FileView libraryView = context.fileView(ClassesRoot, TypeLibKey);
     context.scan().InTypeLibScan = true;
-    walkSubkeys(context, ClassesRoot, TypeLibKey,
-                [&context](const std::string& name) { return examine(context, name); });
+    walkSubkeys(context, ClassesRoot, libraries,
+                [&](const std::string& name) { return examine(context, name, libraries, libraryView); });
     context.scan().InTypeLibScan = false;
 }
 

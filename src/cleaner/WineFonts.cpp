@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The bitmap families Wine registers in the font list for every code page.
+constexpr std::array<std::string_view, 4> WineBitmapFamilies = {"Courier", "MS Sans Serif", "MS Serif", "Small Fonts"};
+
 constexpr std::array<std::string_view, 3> WinePrograms = {"wine", "wine64", "wine-stable"};
 constexpr std::array<std::string_view, 5> UsualDataFontFolders = {
     "/usr/share/wine/fonts",
@@ -87,6 +90,14 @@ bool WineFonts::isBareBitmapFontName(std::string_view fontName)
 {
     return isBareName(fontName) && fontName.size() > 4 &&
            platform::equalsIgnoringAsciiCase(fontName.substr(fontName.size() - 4), ".fon");
+}
+
+bool WineFonts::isWinesOwnEntry(std::string_view valueName, std::string_view fontName)
+{
+    return isBareBitmapFontName(fontName) &&
+           std::any_of(WineBitmapFamilies.begin(), WineBitmapFamilies.end(), [&](std::string_view family) {
+               return platform::equalsIgnoringAsciiCase(valueName, family);
+           });
 }
 
 bool WineFonts::serves(std::string_view fontName) const

@@ -33,6 +33,11 @@ class WineFonts {
     // A bare name of a bitmap font (".fon"): the kind a fresh prefix registers for Wine's own
     // fonts (coure.fon, sserife.fon, serife.fon, smalle.fon).
     static bool isBareBitmapFontName(std::string_view fontName);
+    // Whether a font list entry is one that Wine's font code writes for itself at every start:
+    // one of its bitmap families ("Courier", "MS Sans Serif", "MS Serif", "Small Fonts") with a
+    // bare bitmap font name, whichever file the code page picks. Such an entry stays whatever
+    // the host has installed.
+    static bool isWinesOwnEntry(std::string_view valueName, std::string_view fontName);
 
   private:
     std::set<std::u16string> m_foldedNames;

@@ -20,7 +20,7 @@ class StartupEditor {
     StartupEditor(system::RegistryAccess& access, platform::Registry& registry, system::UserInterface& ui,
                   StartupEditorView& view, RecordOldValue recordOldValue);
 
-    // Runs the editor to its end: every entry of the four keys is offered once. The program's
+    // Runs the editor to its end: every entry of the startup keys is offered once. The program's
     // end (ProgramEndRequested) unwinds through it, after the dialog is hidden and ShowMe is off.
     void run();
 

@@ -6,11 +6,11 @@ namespace kestrova::startup {
 
 using platform::equalsIgnoringAsciiCase;
 
-const std::array<StartupKey, 4>& startupKeys()
+const std::array<StartupKey, 8>& startupKeys()
 {
     // The shown paths are the texts users of the editor know, odd spellings and the blank after
-    // the root included.
-    static const std::array<StartupKey, 4> keys{{
+    // the root included; those of the 32-bit view say so.
+    static const std::array<StartupKey, 8> keys{{
         {system::LocalMachine, R"(Software\Microsoft\Windows\CurrentVersion\Run)",
          R"(HKEY_LOCAL_MACHINE\ Software\Microsoft\Windows\Currentversion\Run\)",
          R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run)", true},
@@ -23,6 +23,18 @@ const std::array<StartupKey, 4>& startupKeys()
         {system::CurrentUser, R"(Software\Microsoft\Windows\CurrentVersion\Run)",
          R"(HKEY_CUURENT_USER\ Software\Microsoft\Windows\Currentversion\Run\)",
          R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run)", false},
+        {system::LocalMachine, R"(Software\Microsoft\Windows\CurrentVersion\RunOnce)",
+         R"(HKEY_LOCAL_MACHINE\ Software\Microsoft\Windows\Currentversion\RunOnce\)",
+         R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\RunOnce)", false},
+        {system::LocalMachine, R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Run)",
+         R"(32-bit view: HKEY_LOCAL_MACHINE\ Software\Wow6432Node\Microsoft\Windows\Currentversion\Run\)",
+         R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Run)", false},
+        {system::LocalMachine, R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunServices)",
+         R"(32-bit view: HKEY_LOCAL_MACHINE\ Software\Wow6432Node\Microsoft\Windows\Currentversion\RunServices\)",
+         R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunServices)", false},
+        {system::LocalMachine, R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunOnce)",
+         R"(32-bit view: HKEY_LOCAL_MACHINE\ Software\Wow6432Node\Microsoft\Windows\Currentversion\RunOnce\)",
+         R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunOnce)", false},
     }};
     return keys;
 }

@@ -69,9 +69,29 @@ void addEnvironmentKey(MachineEnvironment& environment, Registry& registry, RegH
     }
 }
 
+// A 32-bit program's %ProgramFiles% and %CommonProgramFiles% are the "(x86)" folders: as its own
+// view of the registry records them, else as the machine's view records them for it.
+void useProgramFoldersOf32BitView(MachineEnvironment& environment, Registry& registry)
+{
+    const struct {
+        std::string_view x86Variable;
+        std::string_view ownValue;
+        std::string_view variable;
+    } folders[] = {
+        {"ProgramFiles(x86)", "ProgramFilesDir", "ProgramFiles"},
+        {"CommonProgramFiles(x86)", "CommonFilesDir", "CommonProgramFiles"},
+    };
+    for (const auto& folder : folders) {
+        if (const auto x86 = environment.lookup(folder.x86Variable))
+            environment.set(folder.variable, *x86);
+        setFromRegistry(environment, registry, HKEY_LOCAL_MACHINE, keys::Wow64WindowsCurrentVersion, folder.ownValue,
+                        folder.variable);
+    }
+}
+
 } // namespace
 
-MachineEnvironment MachineEnvironment::read(Registry& registry, const std::string& windowsDir)
+MachineEnvironment MachineEnvironment::read(Registry& registry, const std::string& windowsDir, bool of32BitView)
 {
     MachineEnvironment environment;
     environment.set("SystemRoot", windowsDir);
@@ -99,6 +119,8 @@ MachineEnvironment MachineEnvironment::read(Registry& registry, const std::strin
     };
     for (const auto& entry : derived)
         setFromRegistry(environment, registry, entry.root, entry.key, entry.value, entry.variable);
+    if (of32BitView)
+        useProgramFoldersOf32BitView(environment, registry);
     const auto desktop = readStringValue(registry, HKEY_CURRENT_USER, keys::ShellFolders, "Desktop");
     if (desktop && desktop->ends_with("\\Desktop")) {
         const std::string profile = desktop->substr(0, desktop->size() - 8);

@@ -14,7 +14,9 @@ namespace kestrova::system {
 
 class MachineEnvironment {
 public:
-    static MachineEnvironment read(platform::Registry& registry, const std::string& windowsDir);
+    // of32BitView: the program folders are those a 32-bit program on a 64-bit machine sees.
+    static MachineEnvironment read(platform::Registry& registry, const std::string& windowsDir,
+                                   bool of32BitView = false);
 
     void set(std::string_view name, std::string value);
     std::optional<std::string> lookup(std::string_view name) const;

@@ -120,7 +120,7 @@ std::string RegistryAccess::render(const RegValueData& value)
 std::string RegistryAccess::expand(const std::string& text)
 {
     if (!m_environment)
-        m_environment = MachineEnvironment::read(m_registry, m_folders.WindowsDir);
+        m_environment = MachineEnvironment::read(m_registry, m_folders.WindowsDir, m_programFoldersOf32BitView);
     return m_environment->expand(text);
 }
 

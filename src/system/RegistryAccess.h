@@ -65,6 +65,14 @@ public:
     static std::optional<platform::RegHandle> rootHandle(std::int32_t root);
     // The machine's environment changed (or WindowsDir did): read it again at the next expansion.
     void forgetEnvironment() { m_environment.reset(); }
+    // Expansions name the program folders a 32-bit program on a 64-bit machine sees
+    // (%ProgramFiles% is then the "(x86)" folder), or the machine's own.
+    void useProgramFoldersOf32BitView(bool use)
+    {
+        if (use != m_programFoldersOf32BitView)
+            m_environment.reset();
+        m_programFoldersOf32BitView = use;
+    }
 
     std::string RegValue;
     bool RegFound = false;
@@ -86,6 +94,7 @@ private:
     ScanState& m_scan;
     UserInterface& m_ui;
     std::optional<MachineEnvironment> m_environment;
+    bool m_programFoldersOf32BitView = false;
 };
 
 } // namespace kestrova::system

@@ -7,6 +7,9 @@ namespace kestrova::system::keys {
 
 inline constexpr std::string_view WindowsNtCurrentVersion = "Software\\Microsoft\\Windows NT\\CurrentVersion";
 inline constexpr std::string_view WindowsCurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
+// The same key in the view of a 64-bit machine's 32-bit programs.
+inline constexpr std::string_view Wow64WindowsCurrentVersion =
+    "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion";
 inline constexpr std::string_view ShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\explorer\\shell folders";
 inline constexpr std::string_view SystemEnvironment =
     "System\\CurrentControlSet\\Control\\Session Manager\\Environment";

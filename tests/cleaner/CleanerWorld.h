@@ -132,6 +132,30 @@ inline std::string readRegFileText(const std::filesystem::path& file)
     return platform::toUtf8(units);
 }
 
+// A link key in a hive body: `key` as a key line names it (backslashes doubled), `target` an
+// absolute registry path such as \Registry\Machine\Software\Classes\Typelib.
+inline std::string linkKey(std::string_view key, std::string_view target)
+{
+    std::string text = "[" + std::string(key) + "]\n#link\n\"SymbolicLinkValue\"=hex(6):";
+    constexpr std::string_view digits = "0123456789abcdef";
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        const auto unit = static_cast<unsigned char>(target[i]);
+        text += (i == 0 ? "" : ",") + std::string{digits[unit >> 4], digits[unit & 0xF]} + ",00";
+    }
+    return text + "\n\n";
+}
+
+// The keys a 64-bit prefix links from its 32-bit view into its own (of those the cleaner scans).
+inline std::string sharedViewLinks()
+{
+    return linkKey(R"(Software\\Classes\\Wow6432Node\\Typelib)", R"(\Registry\Machine\Software\Classes\Typelib)") +
+           linkKey(R"(Software\\Classes\\Wow6432Node\\AppID)", R"(\Registry\Machine\Software\Classes\AppID)") +
+           linkKey(R"(Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App Paths)",
+                   R"(\Registry\Machine\Software\Microsoft\Windows\CurrentVersion\App Paths)") +
+           linkKey(R"(Software\\Wow6432Node\\Microsoft\\Windows NT\\CurrentVersion\\Fonts)",
+                   R"(\Registry\Machine\Software\Microsoft\Windows NT\CurrentVersion\Fonts)");
+}
+
 class CleanerWorld {
   public:
     CleanerWorld() { machine.file(R"(C:\windows\regedit.exe)"); }

@@ -196,3 +196,35 @@ TEST_F(FileReferenceCheckTest, DriveKindRuleCountsOnlyLocalDisks)
     EXPECT_FALSE(cleaner::liesOnLocalDrive(R"(N:\a.dll)", *drives));
     EXPECT_FALSE(cleaner::liesOnLocalDrive("", *drives));
 }
+
+// The same value names another file for a 32-bit program on a 64-bit machine: what it names in
+// system32 it finds in syswow64 (bare names too), but for the folders both kinds share.
+TEST_F(FileReferenceCheckTest, EachFileViewFindsWhatItsProgramsFind)
+{
+    machine.file(R"(C:\windows\syswow64\wow32.dll)")
+        .file(R"(C:\windows\system32\only64.dll)")
+        .file(R"(C:\windows\system32\drivers\etc\hosts)");
+    using cleaner::FileView;
+    const struct {
+        std::string value;
+        FileView view;
+        FileReferenceVerdict verdict;
+    } cases[] = {
+        {R"(C:\windows\system32\wow32.dll)", FileView::Native, Missing},
+        {R"(C:\windows\system32\wow32.dll)", FileView::Wow32, Exists},
+        {R"(C:\windows\system32\wow32.dll)", FileView::EitherView, Exists},
+        {R"(C:\windows\system32\only64.dll)", FileView::Native, Exists},
+        {R"(C:\windows\system32\only64.dll)", FileView::Wow32, Missing},
+        {R"(C:\windows\system32\only64.dll)", FileView::EitherView, Exists},
+        {"wow32.dll", FileView::Native, Missing},
+        {"wow32.dll", FileView::Wow32, Exists},
+        {"only64.dll", FileView::Wow32, Missing},
+        {R"(C:\windows\system32\drivers\etc\hosts)", FileView::Wow32, Exists},
+        {R"(C:\Program Files\App\app.exe)", FileView::Wow32, Exists}, // nothing to redirect
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(check->check(c.value, InprocServer32, c.view).verdict, c.verdict)
+            << c.value << " in view " << static_cast<int>(c.view);
+    EXPECT_EQ(check->checkInFolderList(R"(C:\windows\system32;)", "wow32.dll", FileView::Wow32).verdict, Exists);
+    EXPECT_EQ(check->checkInFolderList(R"(C:\windows\system32;)", "wow32.dll").verdict, Missing);
+}

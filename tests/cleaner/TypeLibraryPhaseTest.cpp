@@ -77,12 +77,20 @@ const std::vector<Library> Libraries = {
       {R"(0.9\0\win32)", std::string(GoneFile)},
       {R"(1.0\409\win32)", std::string(GoneFile)}},
      true},
-    {library(7), {{R"(1.0\0\win64)", std::string(GoneFile)}}, true}, // no win32 entry
+    {library(7), {{R"(1.0\0\win64)", std::string(GoneFile)}}, false}, // a 64-bit file is judged as well
     {library(8), {{R"(1.0\0\win32)", std::string(GoneFile)}}, true}, // in section "TypeLib"
     // Out of reach: asked about whether the file is there or not.
     {library(9), {{R"(1.0\0\win32)", R"(@="N:\\libs\\there.tlb")"}}, true, R"(N:\libs\there.tlb)", Answer::Yes},
     {library(10), {{R"(1.0\0\Win32)", R"(@="\\\\server\\share\\lib.tlb")"}}, false, R"(\\server\share\lib.tlb)"},
     {library(11), {{R"(1.0\0\win32)", R"(@=str(2):"%KVUNKNOWN%\\lib.tlb")"}}, true}, // cannot be judged
+    // A 64-bit file that lives keeps the library whose 32-bit file is gone, and a 64-bit library
+    // alone is kept by its file.
+    {library(12), {{R"(1.0\0\win32)", std::string(GoneFile)}, {R"(1.0\0\win64)", std::string(LiveFile)}}, true},
+    {library(13), {{R"(1.0\0\win64)", std::string(LiveFile)}}, true},
+    // The key is shared by both views of the 64-bit machine: a 32-bit program's system32 file is
+    // in syswow64. A 64-bit program finds its files where they are named.
+    {library(14), {{R"(1.0\0\win32)", R"(@="C:\\windows\\system32\\wowonly.tlb")"}}, true},
+    {library(15), {{R"(1.0\0\win64)", R"(@="C:\\windows\\system32\\wowonly.tlb")"}}, false},
 };
 
 std::string keyOf(const std::string& name) { return "Typelib\\" + name; }
@@ -117,7 +125,8 @@ class TypeLibraryPhaseTest : public ::testing::Test {
 protected:
     TypeLibraryPhaseTest()
     {
-        world.machine.systemReg(hiveText())
+        world.machine.systemReg(hiveText() + kestrova::testing::sharedViewLinks())
+            .file(R"(C:\windows\syswow64\wowonly.tlb)")
             .file(R"(C:\windows\system32\stdole2.tlb)")
             .file(R"(C:\windows\system32\vbscript.dll)")
             .file(R"(C:\Program Files\App\app.tlb)")
@@ -132,6 +141,8 @@ protected:
     {
         world.open(options);
         answerQuestions();
+        // The machine is 64-bit: its own view is the one that scans the shared key.
+        world.context().registryView = cleaner::RegistryView::own(true);
         cleaner::TypeLibraryPhase().run(world.context());
     }
 

@@ -2,6 +2,7 @@
 // of the machine, and that importing the undo file brings the registry back as it was.
 #include "RunWords.h"
 #include "support/FolderContents.h"
+#include "support/RecordedPrefix.h"
 #include "platform/regedit/RegKeyExport.h"
 #include "platform/registry/Registry.h"
 
@@ -200,6 +201,33 @@ TEST_F(CleanCommandMenuTest, MenuEntriesOfProgramsThatAreGoneGoToTheTrash)
     EXPECT_TRUE(fs::exists(live));
     EXPECT_TRUE(fs::exists(desktop / "data/Trash/files/Gone.desktop"));
     EXPECT_TRUE(fs::exists(desktop / "data/Trash/info/Gone.desktop.trashinfo"));
+}
+
+// The 64-bit prefix recorded from Wine, with live and dead registrations in both registry views:
+// a cleaning removes the dead ones of both, and the undo file puts each back where it was.
+TEST(CleanCommandViewsTest, ACleaningAndItsUndoGiveBackBothViewsExactly)
+{
+    const fs::path folder = fs::temp_directory_path() / ("kestrova-views-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "dosdevices");
+    fs::create_directories(folder / "drive_c");
+    fs::create_symlink("../drive_c", folder / "dosdevices" / "c:");
+    kestrova::testing::layOutRecordedPrefix(folder, kestrova::testing::RecordedEntries::Planted);
+    const std::string before = exported(folder, "HKEY_LOCAL_MACHINE");
+
+    const Outcome cleaned = runWords({"--machine", folder.string(), "clean", "--no-dll", "--no-ocx"});
+    ASSERT_EQ(cleaned.status, 0) << cleaned.err;
+    const auto& dead = kestrova::testing::plantedDeadEntries();
+    std::vector<std::string> expected(dead.begin(), dead.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(linesStartingWith(cleaned.out, "removed "), expected) << cleaned.out;
+    ASSERT_NE(exported(folder, "HKEY_LOCAL_MACHINE"), before);
+
+    const fs::path undoFile = folder / "drive_c" / "windows" / "system32" / "KvUndo.reg";
+    const Outcome undone = runWords({"--machine", folder.string(), "undo", undoFile.string()});
+    ASSERT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(exported(folder, "HKEY_LOCAL_MACHINE"), before);
+    fs::remove_all(folder);
 }
 
 TEST_F(CleanCommandTest, WrongOptionsAreUsageErrors)

@@ -268,3 +268,34 @@ TEST_F(StartupCommandTest, ARegistryThatMayNotBeWrittenFailsWithOneLine)
         expectRefused(arguments, {"user.reg"});
     EXPECT_EQ(userFile(), userChanged);
 }
+
+// A 32-bit installer's machine-wide entry lands in the 32-bit view's Run key (as Wine stores what
+// a 32-bit view installer writes): it is listed with the others, by its real path, and deleted
+// and set there with the old value recorded first.
+TEST_F(StartupCommandTest, TheKeysOfThe32BitViewAreListedAndChangedWhereTheyAre)
+{
+    const std::string wowRun = R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Run)";
+    const std::string wowRunPath = R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Run)";
+    testMachine.systemReg(R"([Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run]
+"KvViews Tray"="C:\\Program Files (x86)\\KvViews\\tray.exe"
+"Old"="C:\\old.exe"
+)");
+    SetUp();
+
+    const Outcome listed = run({"list"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find(wowRun + "\tKvViews Tray\tREG_SZ\tC:\\Program Files (x86)\\KvViews\\tray.exe\n"),
+              std::string::npos)
+        << listed.out;
+    // The own view's key keeps its entries and its short name.
+    EXPECT_EQ(listed.out.find(std::string(MachineRun) + "\tKvViews Tray"), std::string::npos);
+
+    ASSERT_EQ(run({"delete", wowRun, "Old"}).status, 0);
+    ASSERT_EQ(run({"set", wowRun, "KvViews Tray", "C:\\tray.exe"}).status, 0);
+    EXPECT_FALSE(savedValue(HKEY_LOCAL_MACHINE, wowRunPath, "Old"));
+    const auto set = savedValue(HKEY_LOCAL_MACHINE, wowRunPath, "KvViews Tray");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(system::textFromRegistryString(set->data), "C:\\tray.exe");
+    EXPECT_FALSE(savedValue(HKEY_LOCAL_MACHINE, RunPath, "KvViews Tray"));
+    EXPECT_EQ(recorded, (std::vector<std::string>{wowRun + " value Old", wowRun + " value KvViews Tray"}));
+}

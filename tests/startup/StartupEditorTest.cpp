@@ -339,3 +339,52 @@ TEST(StartupEditor, TheProgramsEndUnwindsWithTheDialogHiddenAndShowMeOff)
         EXPECT_EQ(system::textFromRegistryString(alpha->data), "C:\\edited.exe");
     }
 }
+
+// A 64-bit machine's 32-bit installers put machine-wide entries in the 32-bit view's keys: they
+// are offered after the others, marked as that view, and edited (with the undo record) and
+// removed there.
+// RunOnce keys are visited when present; a machine without the 32-bit view's keys (a 32-bit one)
+// gets none created.
+TEST(StartupEditor, OffersTheEntriesOfThe32BitViewMarkedAsSuch)
+{
+    const std::string wowRunPath = R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Run)";
+    EditorWorld world(R"(
+[Software\\Microsoft\\Windows\\CurrentVersion\\Run]
+"Alpha"="C:\\alpha.exe"
+
+[Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce]
+"Setup"="C:\\setup.exe"
+
+[Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run]
+"Tray"="C:\\Program Files (x86)\\App\\tray.exe"
+"Keep"="C:\\Program Files (x86)\\App\\keep.exe"
+
+[Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce]
+"Once"="C:\\Program Files (x86)\\App\\once.exe"
+)",
+                      "");
+    // Values come in name order: Keep is edited, Tray removed.
+    world.view.steps = {saveEntry(), saveEntry(), saveEntry("C:\\keep2.exe"), deleteEntry(), saveEntry()};
+    world.ui.answers = {system::Answer::Yes};
+    world.runEditor();
+
+    const std::string wowRun = "Registry Key: \r32-bit view: HKEY_LOCAL_MACHINE\\ "
+                               "Software\\Wow6432Node\\Microsoft\\Windows\\Currentversion\\Run\\";
+    const std::string machineRunOnce =
+        "Registry Key: \rHKEY_LOCAL_MACHINE\\ Software\\Microsoft\\Windows\\Currentversion\\RunOnce\\";
+    const std::string wowRunOnce = "Registry Key: \r32-bit view: HKEY_LOCAL_MACHINE\\ "
+                                   "Software\\Wow6432Node\\Microsoft\\Windows\\Currentversion\\RunOnce\\";
+    EXPECT_EQ(world.offeredDescriptions(),
+              (std::vector<std::string>{MachineRun + "Alpha", machineRunOnce + "Setup", wowRun + "Keep",
+                                        wowRun + "Tray", wowRunOnce + "Once"}));
+    EXPECT_FALSE(world.valueOf(HKEY_LOCAL_MACHINE, wowRunPath, "Tray"));
+    const auto kept = world.valueOf(HKEY_LOCAL_MACHINE, wowRunPath, "Keep");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(system::textFromRegistryString(kept->data), "C:\\keep2.exe");
+    // The edit is recorded under the key's real path before it is written.
+    EXPECT_EQ(world.recorded,
+              std::vector<std::string>{
+                  R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Run|Keep|present)"});
+    EXPECT_FALSE(world.keyExists(HKEY_LOCAL_MACHINE,
+                                 R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunServices)"));
+}

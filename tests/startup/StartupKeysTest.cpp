@@ -20,6 +20,13 @@ TEST(StartupKeys, TheCommandLineNamesEachKeyShortOrInFull)
         {"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\Currentversion\\RunServices", 2},
         {"HKCU\\Run", 3},
         {"HKEY_CURRENT_USER\\Run", 3},
+        // The 32-bit view's keys by their real paths; the short names stay with the own view.
+        {"HKLM\\RunOnce", 4},
+        {"HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", 5},
+        {"hkey_local_machine\\software\\wow6432node\\microsoft\\windows\\currentversion\\runservices\\", 6},
+        {"HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 7},
+        {"HKCU\\RunOnce", -1},
+        {"HKCU\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", -1},
         {"", -1},
         {"Run", -1},
         {"HKLM", -1},
