@@ -4,7 +4,11 @@
 #include "cli/Invocation.h"
 #include "cli/OpenMachine.h"
 #include "cli/SampleMachine.h"
+#include "cli/WritingCommand.h"
 #include "cleaner/CleanCommand.h"
+#include "platform/machine/AtomicFile.h"
+#include "platform/machine/MachineLock.h"
+#include "platform/regedit/RegeditArguments.h"
 #include "platform/regedit/RegeditCommand.h"
 #include "review/UndoCommand.h"
 #include "shell/ApplicationFolder.h"
@@ -15,6 +19,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -80,6 +85,13 @@ int runStartup(const Invocation& invocation, Streams streams)
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
+    const auto& words = invocation.arguments;
+    std::optional<platform::MachineLock> lock;
+    if (!words.empty() && (words[0] == "delete" || words[0] == "set")) {
+        lock = beginWriting(*session, streams.err);
+        if (!lock)
+            return 1;
+    }
     startup::StartupUndo undo(session->services(), session->machine(), session->ui());
     return startup::runStartupCommand(session->services(), session->registry(), undo.recorder(), invocation.arguments,
                                       streams.out, streams.err);
@@ -90,6 +102,13 @@ int runRegedit(const Invocation& invocation, Streams streams)
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
+    const auto request = platform::parseRegeditArguments(invocation.arguments);
+    std::optional<platform::MachineLock> lock;
+    if (request && request->action == platform::RegeditRequest::Action::Import) {
+        lock = beginWriting(*session, streams.err);
+        if (!lock)
+            return 1;
+    }
     return platform::runRegeditCommand(session->machine(), invocation.arguments, streams.out, streams.err);
 }
 
@@ -99,9 +118,20 @@ int runSnapshot(const Invocation& invocation, Streams streams)
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
-    if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
-        streams.err << "kestrova: " << laidOut.error().describe() << "\n";
-        return 1;
+    const auto& words = invocation.arguments;
+    std::optional<platform::MachineLock> lock;
+    if (words.empty() || words[0] != "--help") {
+        lock = beginWriting(*session, streams.err);
+        if (!lock)
+            return 1;
+    }
+    // Only a new baseline needs the program's folder laid out: a comparison or a cancel finds it
+    // there when a baseline waits, and writes nothing when none does.
+    if (!words.empty() && words[0] == "start") {
+        if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
+            streams.err << "kestrova: " << laidOut.error().describe() << "\n";
+            return 1;
+        }
     }
     return snapshot::runSnapshotCommand(session->services(), session->machine(), session->ui(), shell::AppDir,
                                         invocation.arguments, streams.out, streams.err, terminal);
@@ -111,6 +141,9 @@ int runUndo(const Invocation& invocation, Streams streams)
 {
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
+        return 1;
+    const auto lock = beginWriting(*session, streams.err);
+    if (!lock)
         return 1;
     return review::runUndoCommand(session->services(), session->machine(), invocation.arguments, streams.out,
                                   streams.err);
@@ -130,8 +163,12 @@ int runClean(const Invocation& invocation, Streams streams)
     if (!session)
         return 1;
     // A preview writes nothing, not even the program's own folder; its exception list then
-    // starts from what the folder holds.
+    // starts from what the folder holds. A refused run writes nothing either.
+    std::optional<platform::MachineLock> lock;
     if (!arguments->options.dryRun) {
+        lock = beginWriting(*session, streams.err);
+        if (!lock)
+            return 1;
         if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
             streams.err << "kestrova: " << laidOut.error().describe() << "\n";
             return 1;
@@ -187,6 +224,13 @@ int runWindows(const Invocation& invocation, Streams streams)
         streams.err << "kestrova: " << opened.error().describe() << "\n";
         return 1;
     }
+    // The windows may change anything the commands change.
+    const auto lock = platform::MachineLock::acquire(opened->machine->folder());
+    if (!lock) {
+        streams.err << "kestrova: " << lock.error().describe() << "\n";
+        return 1;
+    }
+    platform::removeStaleTemporaryFiles(opened->machine->folder());
     const bool startedByLauncher = invocation.command == "main";
     return shell::runWindows(*opened->machine, startedByLauncher, opened->isSample ? "(sample machine)" : "");
 }

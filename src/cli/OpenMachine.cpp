@@ -1,6 +1,7 @@
 #include "cli/OpenMachine.h"
 
 #include "cli/SampleMachine.h"
+#include "platform/machine/MachineOwner.h"
 
 #include <ostream>
 #include <system_error>
@@ -21,6 +22,9 @@ platform::Result<OpenedMachine> openMachine(const std::optional<std::string>& co
         notices << "No machine given and no Wine prefix found: using the sample machine in "
                 << choice.folder.string() << std::endl; // shown before the windows take over
     }
+    // Before the first read, as Wine checks the owner before it starts.
+    if (platform::Status owner = platform::workAsOwnerOf(choice.folder); !owner)
+        return owner.error();
     auto machine = platform::Machine::open(choice.folder);
     if (!machine)
         return machine.error();

@@ -3,6 +3,7 @@
 
 #include "platform/registry/WineserverLock.h"
 #include "support/ChildProcess.h"
+#include "support/FakeWineserver.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 using namespace kestrova::platform;
 using namespace kestrova::platform::testing;
+using kestrova::testing::FakeWineserver;
 using kestrova::testing::kUnprivilegedId;
 using kestrova::testing::limitFileSizes;
 using kestrova::testing::passesInChildProcess;
@@ -27,67 +29,6 @@ struct stat statusOf(const std::filesystem::path& file)
     EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
     return status;
 }
-
-// A process that holds a wineserver's lock the way a running one does, until it is destroyed.
-class FakeWineserver {
-  public:
-    explicit FakeWineserver(const std::filesystem::path& lockFile)
-    {
-        for (auto folder = lockFile.parent_path(); !std::filesystem::exists(folder); folder = folder.parent_path())
-            m_createdFolders.insert(m_createdFolders.begin(), folder);
-        for (const auto& folder : m_createdFolders)
-            std::filesystem::create_directory(folder);
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(m_release), 0);
-        std::fflush(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_start = 0;
-            lock.l_len = 1;
-            if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0)
-                ::_exit(1);
-            char byte = 1;
-            ::close(m_release[1]);
-            [[maybe_unused]] const auto written = ::write(ready[1], &byte, 1);
-            [[maybe_unused]] const auto read = ::read(m_release[0], &byte, 1); // until the parent lets go
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(m_release[0]);
-        char byte = 0;
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the fake wineserver did not take its lock";
-        ::close(ready[0]);
-    }
-
-    ~FakeWineserver()
-    {
-        stop();
-        std::error_code ignored;
-        for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder)
-            std::filesystem::remove_all(*folder, ignored);
-    }
-
-    void stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_release[1]);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-    pid_t pid() const { return m_pid; }
-
-  private:
-    std::vector<std::filesystem::path> m_createdFolders;
-    int m_release[2] = {-1, -1};
-    pid_t m_pid = -1;
-};
 
 class RegistrySave : public RegistryFixture {
   protected:
