@@ -83,6 +83,11 @@ const std::vector<Library> Libraries = {
     {library(9), {{R"(1.0\0\win32)", R"(@="N:\\libs\\there.tlb")"}}, true, R"(N:\libs\there.tlb)", Answer::Yes},
     {library(10), {{R"(1.0\0\Win32)", R"(@="\\\\server\\share\\lib.tlb")"}}, false, R"(\\server\share\lib.tlb)"},
     {library(11), {{R"(1.0\0\win32)", R"(@=str(2):"%KVUNKNOWN%\\lib.tlb")"}}, true}, // cannot be judged
+    // The first file is gone, but a later version's cannot be judged: it may be there, so the
+    // library stays.
+    {library(12),
+     {{R"(1.0\0\win32)", std::string(GoneFile)}, {R"(2.0\0\win32)", R"(@=str(2):"%KVUNKNOWN%\\x.tlb")"}},
+     true},
 };
 
 std::string keyOf(const std::string& name) { return "Typelib\\" + name; }

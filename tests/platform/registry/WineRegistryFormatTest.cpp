@@ -313,3 +313,25 @@ TEST(WineRegistryFormat, AcceptsWhatThePlatformAcceptsAndWritesItNormalised)
               "\"plain\"=\"p\"\n\"raw\"=\"Gr\\xfc\\x00dfe\"\n\"short\"=dword:00000001\n\"spacey\"=\"x\"\n"
               "\"trailing\"=hex:01,02\n\"upper\"=hex:ab,cd\n");
 }
+
+// A hive whose every line ends in CR LF, its first line included, as an editor on another
+// system may leave it, loads as the same hive with LF ends.
+TEST(WineRegistryFormat, AHiveWithCrLfOnEveryLineLoads)
+{
+    const std::string lf = hive("\n[Software\\\\Kv] 1797108728\n#time=1dd8a7aa6d97954\n\"name\"=\"value\"\n"
+                                "\"bytes\"=hex:01,\\\n  02\n\n[Software\\\\Kv\\\\Sub] 1797108728\n@=dword:00000007\n");
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_TRUE(crlf.starts_with("WINE REGISTRY Version 2\r\n"));
+    const auto parsed = parseText(crlf);
+    ASSERT_TRUE(parsed) << parsed.error().describe();
+    const KeyPtr key = keyAt(parsed.value(), {u"Software", u"Kv"});
+    EXPECT_EQ(valueOf(key, u"name"), (RegValueData{REG_SZ, storedString(u"value")}));
+    EXPECT_EQ(valueOf(key, u"bytes"), (RegValueData{REG_BINARY, {1, 2}}));
+    EXPECT_EQ(valueOf(keyAt(parsed.value(), {u"Software", u"Kv", u"Sub"}), u""),
+              (RegValueData{REG_DWORD, {7, 0, 0, 0}}));
+    const auto parsedLf = parseText(lf);
+    ASSERT_TRUE(parsedLf);
+    EXPECT_EQ(writeWineRegistry("", *parsed->root), writeWineRegistry("", *parsedLf->root));
+}
