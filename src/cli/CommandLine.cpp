@@ -87,11 +87,8 @@ int runStartup(const Invocation& invocation, Streams streams)
         return 1;
     const auto& words = invocation.arguments;
     std::optional<platform::MachineLock> lock;
-    if (!words.empty() && (words[0] == "delete" || words[0] == "set")) {
-        lock = beginWriting(*session, streams.err);
-        if (!lock)
-            return 1;
-    }
+    if (!beginWriting(*session, !words.empty() && (words[0] == "delete" || words[0] == "set"), lock, streams.err))
+        return 1;
     startup::StartupUndo undo(session->services(), session->machine(), session->ui());
     return startup::runStartupCommand(session->services(), session->registry(), undo.recorder(), invocation.arguments,
                                       streams.out, streams.err);
@@ -104,11 +101,9 @@ int runRegedit(const Invocation& invocation, Streams streams)
         return 1;
     const auto request = platform::parseRegeditArguments(invocation.arguments);
     std::optional<platform::MachineLock> lock;
-    if (request && request->action == platform::RegeditRequest::Action::Import) {
-        lock = beginWriting(*session, streams.err);
-        if (!lock)
-            return 1;
-    }
+    if (!beginWriting(*session, request && request->action == platform::RegeditRequest::Action::Import, lock,
+                      streams.err))
+        return 1;
     return platform::runRegeditCommand(session->machine(), invocation.arguments, streams.out, streams.err);
 }
 
@@ -120,11 +115,8 @@ int runSnapshot(const Invocation& invocation, Streams streams)
         return 1;
     const auto& words = invocation.arguments;
     std::optional<platform::MachineLock> lock;
-    if (words.empty() || words[0] != "--help") {
-        lock = beginWriting(*session, streams.err);
-        if (!lock)
-            return 1;
-    }
+    if (!beginWriting(*session, words.empty() || words[0] != "--help", lock, streams.err))
+        return 1;
     // Only a new baseline needs the program's folder laid out: a comparison or a cancel finds it
     // there when a baseline waits, and writes nothing when none does.
     if (!words.empty() && words[0] == "start") {
@@ -142,8 +134,8 @@ int runUndo(const Invocation& invocation, Streams streams)
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
-    const auto lock = beginWriting(*session, streams.err);
-    if (!lock)
+    std::optional<platform::MachineLock> lock;
+    if (!beginWriting(*session, true, lock, streams.err))
         return 1;
     return review::runUndoCommand(session->services(), session->machine(), invocation.arguments, streams.out,
                                   streams.err);
@@ -165,10 +157,9 @@ int runClean(const Invocation& invocation, Streams streams)
     // A preview writes nothing, not even the program's own folder; its exception list then
     // starts from what the folder holds. A refused run writes nothing either.
     std::optional<platform::MachineLock> lock;
+    if (!beginWriting(*session, !arguments->options.dryRun, lock, streams.err))
+        return 1;
     if (!arguments->options.dryRun) {
-        lock = beginWriting(*session, streams.err);
-        if (!lock)
-            return 1;
         if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
             streams.err << "kestrova: " << laidOut.error().describe() << "\n";
             return 1;

@@ -28,19 +28,23 @@ void removeStaleSaves(HeadlessSession& session)
 
 } // namespace
 
-std::optional<platform::MachineLock> beginWriting(HeadlessSession& session, std::ostream& err)
+bool beginWriting(HeadlessSession& session, bool writes, std::optional<platform::MachineLock>& lock,
+                  std::ostream& err)
 {
-    auto lock = platform::MachineLock::acquire(session.machine().folder());
-    if (!lock) {
-        err << "kestrova: " << lock.error().describe() << "\n";
-        return std::nullopt;
+    if (!writes)
+        return true;
+    auto acquired = platform::MachineLock::acquire(session.machine().folder());
+    if (!acquired) {
+        err << "kestrova: " << acquired.error().describe() << "\n";
+        return false;
     }
     if (platform::Status writable = session.registry().checkWritable(); !writable) {
         err << "kestrova: " << writable.error().describe() << "\n";
-        return std::nullopt;
+        return false;
     }
     removeStaleSaves(session);
-    return std::move(lock).value();
+    lock = std::move(acquired).value();
+    return true;
 }
 
 } // namespace kestrova::cli

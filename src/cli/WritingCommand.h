@@ -11,7 +11,9 @@
 
 namespace kestrova::cli {
 
-// The lock, held while the command runs; none (with one line on err) when refused.
-std::optional<platform::MachineLock> beginWriting(HeadlessSession& session, std::ostream& err);
+// For a command that writes (`writes`), takes the lock into `lock`, to be held while the command
+// runs; a command that only reads is left alone. False, with one line on err, when refused.
+bool beginWriting(HeadlessSession& session, bool writes, std::optional<platform::MachineLock>& lock,
+                  std::ostream& err);
 
 } // namespace kestrova::cli
