@@ -58,9 +58,14 @@ int runCleanCommand(system::SystemServices& services, platform::Machine& machine
 {
     const bool dryRun = arguments.options.dryRun;
     platform::Registry& registry = machine.registry();
-    // Refused before the first removal, so that no run is made whose removals cannot be kept.
-    if (!dryRun) {
+    // Refused before the first removal, so that no run is made whose removals cannot be kept. A
+    // preview is never saved: it may remove in memory what a file forbids, to show it.
+    if (dryRun) {
+        registry.keepChangesInMemory();
+    } else {
         if (platform::Status writable = registry.checkWritable(); !writable)
+            return failure(err, writable.error().describe());
+        if (platform::Status writable = registry.checkFilesWritable(); !writable)
             return failure(err, writable.error().describe());
     }
     bool FileIsOpen = false;
@@ -69,11 +74,10 @@ int runCleanCommand(system::SystemServices& services, platform::Machine& machine
     if (!options.skipMenuEntries && !options.desktop)
         options.desktop = DesktopFolders::ofThisUser();
     CleaningRun run(services, machine, view, ui, clock, options, std::string(AppDir));
+    run.saveBeforeSummary();
     run.run({FileIsOpen, NoSave}, false);
-    if (dryRun)
-        return 0;
-    if (platform::Status saved = registry.save(); !saved)
-        return failure(err, saved.error().describe());
+    if (run.failure())
+        return failure(err, *run.failure());
     return 0;
 }
 

@@ -51,7 +51,10 @@ struct CleanArguments {
 platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::string>& arguments);
 
 // Runs the cleaning run without windows and saves the registry (not in a preview). AppDir must
-// be laid out for a real run; the caller shows the help when it was asked for. Returns the exit status; an error is one line on err.
+// be laid out for a real run; the caller shows the help when it was asked for. Returns the exit
+// status: 1, with one line on err, when the run could not do its job (a hive that cannot be
+// written, said before any scan; an undo file that cannot be filed, written or flushed; a save
+// that was refused).
 int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
                     system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
                     std::ostream& out, std::ostream& err);

@@ -77,6 +77,7 @@ CleaningOutcome CleaningRun::run(MainWindowFlags flags, bool askFirst)
         if (platform::Status applied = ApplyVendorKeyRules(exceptions, m_services.registry, m_services.scan, m_ui);
             !applied) {
             m_ui.ask(notCleaned("The exception list could not be written", applied.error()), Buttons::Ok);
+            fail("the exception list could not be written: " + applied.error().describe());
             scansAllowed = false;
         }
     }
@@ -87,6 +88,8 @@ CleaningOutcome CleaningRun::run(MainWindowFlags flags, bool askFirst)
     flags.FileIsOpen = false;
 
     const int removedCount = scansAllowed ? runPhases(flags.FileIsOpen, exceptions) : 0;
+    if (m_saveBeforeSummary && !m_options.dryRun)
+        saveRemovals(flags.FileIsOpen);
 
     m_services.scan.InTypeLibScan = false;
     m_view.setHourglass(false);
@@ -132,6 +135,8 @@ bool CleaningRun::fileUndoInKeysFolder(bool askFirst)
         // The first removal would overwrite the only copy of the earlier changes.
         m_ui.ask(notCleaned("The file " + undoPath + " could not be saved as " + keys + "\\" + name, filed.error()),
                  Buttons::Ok);
+        fail("the registry was not cleaned: the file " + undoPath + " could not be saved as " + keys + "\\" + name +
+             ": " + filed.error().describe());
         return false;
     }
     m_ui.Yield();
@@ -152,6 +157,7 @@ bool CleaningRun::prepareExceptions(const ExceptionList& list)
         return true;
     // Without its built-in entries the class key scan would remove keys the system needs.
     m_ui.ask(notCleaned("The exception list could not be written", seeded.error()), Buttons::Ok);
+    fail("the exception list could not be written: " + seeded.error().describe());
     return false;
 }
 
@@ -171,16 +177,60 @@ int CleaningRun::runPhases(bool& FileIsOpen, const ExceptionList& exceptions)
             phase->run(context);
     } catch (const UndoFileFailed&) {
         // The user has been told; what was removed so far is recorded.
+        fail("the undo file " + undo.path() + " could not be written, so nothing more was removed");
     }
-    if (platform::Status flushed = undo.flush(); !flushed)
-        m_ui.ask("The undo file could not be written to the disk: " + flushed.error().describe(), Buttons::Ok);
+    if (platform::Status flushed = undo.flush(); !flushed) {
+        // Removals whose record may be lost must never reach the disk: the registry keeps them
+        // in memory only, and refuses to be saved.
+        m_machine.registry().keepChangesInMemory();
+        m_undoOnDisk = false;
+        const std::string reason = "the undo file could not be written to the disk: " + flushed.error().describe() +
+                                   "; nothing was saved, the registry is as it was";
+        m_ui.ask("The undo file could not be written to the disk: " + flushed.error().describe() +
+                     "\rNothing will be saved: the registry stays as it was.",
+                 Buttons::Ok);
+        fail(reason);
+    }
     m_menuEntriesRemoved = context.menuEntriesRemoved;
     return removal.removedCount();
 }
 
+void CleaningRun::saveRemovals(bool FileIsOpen)
+{
+    if (!m_undoOnDisk)
+        return;
+    platform::Registry& registry = m_machine.registry();
+    if (platform::Status writable = registry.checkWritable(); !writable) {
+        // Refused before any file was written: not one removal happened, so the entries that
+        // record them go (an earlier run's undo file has been filed in the Keys folder).
+        if (FileIsOpen) {
+            if (const auto host = m_machine.paths().toHostPath(system::undoFilePath(m_services.folders))) {
+                std::error_code ignored;
+                std::filesystem::remove(*host, ignored);
+            }
+        }
+        fail("nothing was saved, the registry is as it was: " + writable.error().describe());
+        return;
+    }
+    if (platform::Status saved = registry.save(); !saved)
+        fail("the registry could not be saved (the undo file records every removal; a registry file already "
+             "saved is whole): " +
+             saved.error().describe());
+}
+
+void CleaningRun::fail(std::string reason)
+{
+    if (!m_failure)
+        m_failure = std::move(reason);
+}
+
 void CleaningRun::summary(bool FileIsOpen, int removedCount)
 {
-    if (m_options.dryRun && removedCount > 0) {
+    if (m_failure) {
+        const std::string text = "The Registry was not cleaned as asked: " + *m_failure;
+        m_view.showProgress(text);
+        m_ui.ask(text, Buttons::Ok);
+    } else if (m_options.dryRun && removedCount > 0) {
         const std::string text = previewText(removedCount);
         m_view.showProgress(text);
         m_ui.ask(text, Buttons::Ok);

@@ -15,6 +15,7 @@
 #include "system/UserInterface.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,15 @@ public:
     // The phases to run instead of the standard ones (tests).
     void usePhases(std::vector<std::unique_ptr<CleaningPhase>> phases) { m_phases = std::move(phases); }
 
+    // The command line saves the registry as soon as the phases are done, so that the summary
+    // says what was kept; the windows save it when the program ends.
+    void saveBeforeSummary() { m_saveBeforeSummary = true; }
+
     // askFirst: the opening question is asked (the windows); otherwise the command implies it.
     CleaningOutcome run(MainWindowFlags flags, bool askFirst);
+
+    // Why the run could not do its job (the user has been told), or none.
+    const std::optional<std::string>& failure() const { return m_failure; }
 
 private:
     bool prologue(MainWindowFlags flags, bool askFirst);
@@ -59,6 +67,10 @@ private:
     bool prepareExceptions(const class ExceptionList& list);
     // Returns how many entries were removed.
     int runPhases(bool& FileIsOpen, const class ExceptionList& exceptions);
+    // Saves the registry unless the undo file is not on the disk; a registry refused before any
+    // file was written takes this run's undo file with it, since its removals did not happen.
+    void saveRemovals(bool FileIsOpen);
+    void fail(std::string reason);
     void summary(bool FileIsOpen, int removedCount);
     void repairShellFolders();
     void pause(int seconds);
@@ -72,6 +84,9 @@ private:
     std::string m_AppDir;
     std::vector<std::unique_ptr<CleaningPhase>> m_phases;
     int m_menuEntriesRemoved = 0;
+    bool m_saveBeforeSummary = false;
+    bool m_undoOnDisk = true;
+    std::optional<std::string> m_failure;
 };
 
 } // namespace kestrova::cleaner

@@ -13,6 +13,10 @@
 #include "cli/SnapshotReportJson.h"
 #include "cli/StartupListJson.h"
 #include "cli/WindowsMachine.h"
+#include "cli/WritingCommand.h"
+#include "platform/machine/AtomicFile.h"
+#include "platform/machine/MachineLock.h"
+#include "platform/regedit/RegeditArguments.h"
 #include "platform/regedit/RegeditCommand.h"
 #include "review/UndoCommand.h"
 #include "shell/ApplicationFolder.h"
@@ -27,6 +31,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -163,6 +168,9 @@ int runStartup(const Invocation& invocation, Streams streams)
         HeadlessSession::open(invocation.machineFolder, messageStreams(streams, output), answersForThisTerminal(false));
     if (!session)
         return 1;
+    std::optional<platform::MachineLock> lock;
+    if (!beginWriting(*session, !words.empty() && (words[0] == "delete" || words[0] == "set"), lock, streams.err))
+        return 1;
     startup::StartupUndo undo(session->services(), session->machine(), session->ui());
     std::ostringstream lines;
     const int status = startup::runStartupCommand(session->services(), session->registry(), undo.recorder(), words,
@@ -176,6 +184,11 @@ int runRegedit(const Invocation& invocation, Streams streams)
 {
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
+        return 1;
+    const auto request = platform::parseRegeditArguments(invocation.arguments);
+    std::optional<platform::MachineLock> lock;
+    if (!beginWriting(*session, request && request->action == platform::RegeditRequest::Action::Import, lock,
+                      streams.err))
         return 1;
     return platform::runRegeditCommand(session->machine(), invocation.arguments, streams.out, streams.err);
 }
@@ -212,8 +225,15 @@ int runSnapshot(const Invocation& invocation, Streams streams)
         HeadlessSession::open(invocation.machineFolder, messageStreams(streams, output), answersForThisTerminal(false));
     if (!session)
         return 1;
-    if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut)
-        return failure(streams.err, laidOut.error());
+    std::optional<platform::MachineLock> lock;
+    if (!beginWriting(*session, words.empty() || words[0] != "--help", lock, streams.err))
+        return 1;
+    // Only a new baseline needs the program's folder laid out: a comparison or a cancel finds it
+    // there when a baseline waits, and writes nothing when none does.
+    if (!words.empty() && words[0] == "start") {
+        if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut)
+            return failure(streams.err, laidOut.error());
+    }
     std::ostringstream printed;
     const bool capture = output.json || output.exitCode;
     const int status =
@@ -245,6 +265,9 @@ int runUndo(const Invocation& invocation, Streams streams)
     auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
+    std::optional<platform::MachineLock> lock;
+    if (!beginWriting(*session, true, lock, streams.err))
+        return 1;
     // A word that names no file here may be the name of a saved undo file in the Keys folder.
     std::error_code error;
     if (words.size() == 1 && !std::filesystem::exists(words[0], error)) {
@@ -271,7 +294,10 @@ int runClean(const Invocation& invocation, Streams streams)
     if (!session)
         return 1;
     // A preview writes nothing, not even the program's own folder; its exception list then
-    // starts from what the folder holds.
+    // starts from what the folder holds. A refused run writes nothing either.
+    std::optional<platform::MachineLock> lock;
+    if (!beginWriting(*session, !arguments->options.dryRun, lock, streams.err))
+        return 1;
     if (!arguments->options.dryRun) {
         if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
             streams.err << "kestrova: " << laidOut.error().describe() << "\n";
@@ -362,6 +388,13 @@ int runWindows(const Invocation& invocation, Streams streams)
         streams.err << "kestrova: " << opened.error().describe() << "\n";
         return 1;
     }
+    // The windows may change anything the commands change.
+    const auto lock = platform::MachineLock::acquire(opened->machine->folder());
+    if (!lock) {
+        streams.err << "kestrova: " << lock.error().describe() << "\n";
+        return 1;
+    }
+    platform::removeStaleTemporaryFiles(opened->machine->folder());
     const bool startedByLauncher = invocation.command == "main";
     return shell::runWindows(*opened->machine, startedByLauncher, captionSuffixFor(opened->folder, opened->isSample));
 }

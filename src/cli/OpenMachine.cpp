@@ -2,6 +2,7 @@
 
 #include "cli/PrefixDiscovery.h"
 #include "cli/SampleMachine.h"
+#include "platform/machine/MachineOwner.h"
 
 #include <ostream>
 #include <system_error>
@@ -47,6 +48,9 @@ platform::Result<OpenedMachine> openMachine(const std::optional<std::string>& co
         notices << "No machine given and no Wine prefix found: using the sample machine in "
                 << choice.folder.string() << std::endl; // shown before the windows take over
     }
+    // Before the first read, as Wine checks the owner before it starts.
+    if (platform::Status owner = platform::workAsOwnerOf(choice.folder); !owner)
+        return owner.error();
     auto machine = platform::Machine::open(choice.folder);
     if (!machine)
         return machine.error();

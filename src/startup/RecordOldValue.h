@@ -9,8 +9,9 @@
 
 namespace kestrova::startup {
 
-// Records a value that is about to be changed or removed (in the undo file), so that it can be
-// put back; fails when it cannot be recorded, and the value is then left as it is.
+// Records a value that is about to be changed, removed or created (in the undo file, on the disk
+// before it returns), so that it can be put back or removed again; fails when it cannot be
+// recorded, and the value is then left as it is.
 using RecordOldValue = std::function<platform::Status(const StartupKey& key, std::string_view valueName)>;
 
 } // namespace kestrova::startup

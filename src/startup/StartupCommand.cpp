@@ -107,7 +107,7 @@ int deleteEntry(Registry& registry, const RecordOldValue& recordOldValue, const 
 }
 
 // An unchanged value is not written again, so that the registry file stays untouched. A new
-// value has nothing to record.
+// value is recorded as absent, so that undoing removes it.
 int setEntry(system::SystemServices& services, Registry& registry, const RecordOldValue& recordOldValue,
              const StartupKey& key, const std::string& name, const std::string& data, std::ostream& out,
              std::ostream& err)
@@ -120,10 +120,8 @@ int setEntry(system::SystemServices& services, Registry& registry, const RecordO
         out << "unchanged " << key.fullPath << " value " << visibleText(name) << "\n";
         return 0;
     }
-    if (existed) {
-        if (Status recorded = recordOldValue(key, name); !recorded)
-            return cannotRecord(err, key, name, recorded.error());
-    }
+    if (Status recorded = recordOldValue(key, name); !recorded)
+        return cannotRecord(err, key, name, recorded.error());
     services.registry.CreateRegKey(key.path, key.root);
     if (const WinStatus status = services.registry.SetRegValue(key.path, name, data, key.root, type);
         status != ERROR_SUCCESS)

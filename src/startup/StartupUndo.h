@@ -15,10 +15,14 @@ class StartupUndo {
   public:
     StartupUndo(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui);
 
-    // Records the value as the registry holds it now; valid while this object lives.
+    // Records the value as the registry holds it now, or that it does not exist yet, and puts
+    // the record on the disk before it returns; valid while this object lives.
     RecordOldValue recorder();
 
   private:
+    bool valueExists(const StartupKey& key, std::string_view valueName) const;
+
+    platform::Machine& m_machine;
     bool m_FileIsOpen; // declared before m_undo, which keeps a reference to it
     system::UndoFile m_undo;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/TextEncoding.h"
 #include "platform/machine/AtomicFile.h"
+#include "platform/machine/RegularFile.h"
 #include "platform/process/WindowsCommandLine.h"
 #include "platform/regedit/AnsiCodePage.h"
 #include "platform/regedit/RegEscapes.h"
@@ -13,8 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +45,8 @@ Error systemError(std::string_view what, const std::string& file, int error)
 // half-written entry is left behind.
 Status appendWhole(const fs::path& file, std::string_view bytes)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // O_NONBLOCK: a pipe in the file's place would otherwise hold the open until a reader came.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return systemError("cannot open the undo file", file.string(), errno);
     struct stat before {};
@@ -54,6 +54,10 @@ Status appendWhole(const fs::path& file, std::string_view bytes)
         const int error = errno;
         ::close(fd);
         return systemError("cannot read the length of the undo file", file.string(), error);
+    }
+    if (!S_ISREG(before.st_mode)) {
+        ::close(fd);
+        return Error{"the undo file is not a regular file; nothing is written into it", file.string()};
     }
     std::string_view rest = bytes;
     int error = 0;
@@ -75,18 +79,6 @@ Status appendWhole(const fs::path& file, std::string_view bytes)
     if (::close(fd) != 0)
         return systemError("cannot write the undo file", file.string(), errno);
     return {};
-}
-
-Result<std::string> readWholeFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Error{std::string("cannot read the file: ") + std::strerror(errno), file.string()};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return Error{"cannot read the file", file.string()};
-    return bytes.str();
 }
 
 // Removes the editor's export file when the export step ends, however it ends.
@@ -133,7 +125,7 @@ Result<std::string> exportedEntries(std::string_view exportBytes, const UndoWrit
 // stays REGEDIT4 in UTF-8). Nothing when it holds no header to go by.
 std::optional<UndoWriting> writingOfExistingFile(const fs::path& file, unsigned codePage)
 {
-    const auto bytes = readWholeFile(file);
+    const auto bytes = platform::readRegularFile(file, platform::kMaxRegFileBytes, file.string());
     if (!bytes)
         return std::nullopt;
     auto lines = platform::RegTextLines::decode(*bytes, {codePage, true});
@@ -281,7 +273,7 @@ Status UndoFile::ExportKey(std::string_view fullKeyPath)
     std::error_code missing;
     if (!fs::is_regular_file(exportHost, missing))
         return Error{"the registry editor exported nothing for " + std::string(fullKeyPath)};
-    const auto bytes = readWholeFile(exportHost);
+    const auto bytes = platform::readRegularFile(exportHost, platform::kMaxRegFileBytes, exportHost.string());
     if (!bytes)
         return bytes.error();
     const auto entries = exportedEntries(*bytes, undoWriting, machineCodePage());
@@ -322,6 +314,22 @@ Status UndoFile::recordValue(std::string_view fullKeyPath, std::string_view valu
             return Error{"the value " + std::string(valueName) + " does not exist in " + key->text()};
     }
     return writeBlock(fullKeyPath, std::span(&value, 1));
+}
+
+Status UndoFile::recordAbsentValue(std::string_view fullKeyPath, std::string_view valueName)
+{
+    const auto key = platform::splitFullKeyPath(fullKeyPath);
+    if (!key)
+        return Error{"not a key of the registry: " + std::string(fullKeyPath)};
+    if (key->text().find_first_of("\r\n") != std::string::npos)
+        return Error{"a key name with a line break cannot be written in the undo file: " + key->text()};
+    std::string block = "[" + key->text() + "]";
+    block += LineEnd;
+    block += valueName.empty() ? std::string("@") : '"' + EscapeRegName(valueName) + '"';
+    block += "=-";
+    block += LineEnd;
+    block += LineEnd;
+    return append(block);
 }
 
 std::string EscapeRegData(std::string_view data)

@@ -14,9 +14,9 @@
 // Every writer returns once its entry is whole in the file: the caller removes what it recorded
 // after a success, and keeps it after a failure. A failed write leaves the file as it was
 // before, so the entries already in it stay importable. The entries reach the disk (fsync) at
-// flush() and, at the latest, when the UndoFile is destroyed: removals live in the registry in
-// memory until it is saved, so an undo file kept no longer than the removals it records is on
-// the disk before they are. One flush per run instead of one per entry keeps a run of thousands
+// flush() and, at the latest, when the UndoFile is destroyed. A writer must flush before it
+// saves the registry whose changes the entries record: a crash between the two must never leave
+// a saved change without its entry on the disk. One flush per run instead of one per entry keeps a run of thousands
 // of removals from waiting on the disk thousands of times.
 #pragma once
 
@@ -81,6 +81,9 @@ class UndoFile {
     platform::Status writeBlock(std::string_view fullKeyPath, std::span<const UndoValue> values);
     // Records one value of a key as the registry holds it now; fails when it does not exist.
     platform::Status recordValue(std::string_view fullKeyPath, std::string_view valueName);
+    // Records that a value does not exist yet (a "name"=- line), so that importing the undo file
+    // removes the value about to be created.
+    platform::Status recordAbsentValue(std::string_view fullKeyPath, std::string_view valueName);
 
   private:
     // The writing of a file started now, from the machine's Windows version and code page.

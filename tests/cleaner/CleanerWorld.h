@@ -12,6 +12,7 @@
 #include "platform/Machine.h"
 #include "platform/TextEncoding.h"
 #include "platform/regedit/RegeditProgram.h"
+#include "support/RegFileText.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/TestMachine.h"
 #include "system/Clock.h"
@@ -117,19 +118,6 @@ inline std::string readHostFile(const std::filesystem::path& file)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// A .reg file's text: a UTF-16LE file (the undo file) as UTF-8, an 8-bit one as it is.
-inline std::string readRegFileText(const std::filesystem::path& file)
-{
-    const std::string bytes = readHostFile(file);
-    if (!bytes.starts_with("\xFF\xFE"))
-        return bytes;
-    std::u16string units;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-        units +=
-            static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-    return platform::toUtf8(units);
 }
 
 // A link key in a hive body: `key` as a key line names it (backslashes doubled), `target` an

@@ -3,13 +3,16 @@
 #include "cleaner/SubkeyWalk.h"
 
 #include "CleanerWorld.h"
+#include "support/FakeWineserver.h"
 #include "support/FolderContents.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,6 +256,80 @@ TEST_F(CleaningRunTest, ClosingTheProgramDuringARunKeepsWhatWasRemovedRecorded)
     EXPECT_THROW(run.run({world.FileIsOpen, NoSave}, true), system::ProgramEndRequested);
     EXPECT_FALSE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Dead}"));
     EXPECT_NE(text(UndoPath).find("[HKEY_CLASSES_ROOT\\CLSID\\{Dead}]"), std::string::npos);
+}
+
+// A phase that removes the class {Dead}, then does what the test asks while the run goes on.
+class RemoveDeadClassThen final : public cleaner::CleaningPhase {
+public:
+    explicit RemoveDeadClassThen(std::function<void()> then) : m_then(std::move(then)) {}
+    void run(cleaner::CleaningContext& context) override
+    {
+        context.removal.removeKey(RegRoot::ClassesRoot, "CLSID\\{Dead}");
+        m_then();
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+// The command line's run, which saves before its summary, with the phase above.
+class SavingRunTest : public CleaningRunTest {
+protected:
+    std::optional<std::string> runSaving(std::function<void()> midRun)
+    {
+        world.open();
+        CleaningRun run(world.services(), world.opened(), world.view, world.ui, world.clock, {},
+                        std::string(kestrova::testing::CleanerAppDir));
+        std::vector<std::unique_ptr<cleaner::CleaningPhase>> phases;
+        phases.push_back(std::make_unique<RemoveDeadClassThen>(std::move(midRun)));
+        run.usePhases(std::move(phases));
+        run.saveBeforeSummary();
+        EXPECT_EQ(run.run({world.FileIsOpen, NoSave}, false), CleaningOutcome::Finished);
+        return run.failure();
+    }
+
+    std::string hiveOnDisk() const { return readHostFile(world.machine.folder() / "system.reg"); }
+};
+
+TEST_F(SavingRunTest, ARunThatSavesSaysSoAndKeepsItsUndoFile)
+{
+    EXPECT_EQ(runSaving([] {}), std::nullopt);
+    EXPECT_EQ(hiveOnDisk().find("{Dead}"), std::string::npos);
+    EXPECT_NE(text(UndoPath).find("{Dead}"), std::string::npos);
+    EXPECT_NE(world.ui.shown.back().text.find("has been cleaned"), std::string::npos) << world.ui.shown.back().text;
+}
+
+// Wine started during the run: the save is refused, the summary says that nothing was saved,
+// and no undo file is left recording removals that did not happen.
+TEST_F(SavingRunTest, WineStartedDuringTheRunSavesNothingAndSaysSo)
+{
+    std::unique_ptr<kestrova::testing::FakeWineserver> wine;
+    const auto failure = runSaving([&] {
+        wine = std::make_unique<kestrova::testing::FakeWineserver>(
+            kestrova::testing::wineserverLockFileOf(world.machine.folder()));
+    });
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("nothing was saved"), std::string::npos) << *failure;
+    EXPECT_NE(world.ui.shown.back().text.find("nothing was saved"), std::string::npos) << world.ui.shown.back().text;
+    EXPECT_EQ(world.ui.shown.back().text.find("has been cleaned"), std::string::npos);
+    EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);
+    EXPECT_FALSE(exists(UndoPath));
+}
+
+// The undo file could not be put on the disk: not one removal may reach the disk, now or when
+// the windows save at the end.
+TEST_F(SavingRunTest, AnUndoFileThatCannotBeFlushedSavesNothing)
+{
+    const auto failure = runSaving([&] {
+        const fs::path undo = world.machine.hostPath(UndoPath);
+        fs::remove(undo);
+        fs::create_directory(undo);
+    });
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("could not be written to the disk"), std::string::npos) << *failure;
+    EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);
+    EXPECT_FALSE(world.opened().registry().save().ok());
+    EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);
 }
 
 } // namespace

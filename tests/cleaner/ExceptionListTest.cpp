@@ -245,6 +245,20 @@ TEST_F(ExceptionListTest, AListThatMovesOrGoesIsLookedForAgain)
     EXPECT_TRUE(list.excepts(ExceptionSection::Extension, ".ini"));
 }
 
+// A preview holds its writes in memory: what it added is found in any letter case, as an entry
+// of the file is, and the file stays as it was.
+TEST_F(ExceptionListTest, AHeldWriteIsFoundWhateverTheLetterCase)
+{
+    writeList("[Extension]\r\n.txt=1\r\n");
+    list.holdWritesInMemory();
+    ASSERT_TRUE(list.add(ExceptionSection::AppPaths, "Tavrine.exe").ok());
+    for (const char* name : {"Tavrine.exe", "tavrine.exe", "TAVRINE.EXE", "tAVRINE.eXE"})
+        EXPECT_TRUE(list.excepts(ExceptionSection::AppPaths, name)) << name;
+    EXPECT_FALSE(list.excepts(ExceptionSection::AppPaths, "Tavrine.ex"));
+    EXPECT_FALSE(list.excepts(ExceptionSection::ClassKey, "Tavrine.exe"));
+    EXPECT_EQ(listText(), "[Extension]\r\n.txt=1\r\n");
+}
+
 // In a steady view the list is read as it was at the view's first look, except for what this
 // program writes into it meanwhile; the next view reads it again.
 TEST_F(ExceptionListTest, ASteadyViewReadsTheListOnceAndSeesItsOwnWrites)

@@ -63,6 +63,8 @@ const std::vector<ListValue> ListValues = {
     {SharedDlls, R"(C:\Program Files\Gone\text.dll)", R"("C:\\Program Files\\Gone\\text.dll"="2")", false},
     // Without a drive it may name a file on any drive: removed although C: holds it.
     {SharedDlls, R"(\windows\system32\kernel32.dll)", R"("\\windows\\system32\\kernel32.dll"=dword:00000001)", false},
+    // A network name begins with a backslash too: removed by that rule, not kept as out of reach.
+    {SharedDlls, R"(\\server\share\x.dll)", R"("\\\\server\\share\\x.dll"=dword:00000001)", false},
     {SharedDlls, R"(N:\apps\net.dll)", R"("N:\\apps\\net.dll"=dword:00000001)", true}, // out of reach
     {SharedDlls, R"(%CommonTools%\tool.dll)", R"("%CommonTools%\\tool.dll"=dword:00000001)", true},
 

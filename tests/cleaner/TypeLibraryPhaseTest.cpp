@@ -91,6 +91,11 @@ const std::vector<Library> Libraries = {
     // in syswow64. A 64-bit program finds its files where they are named.
     {library(14), {{R"(1.0\0\win32)", R"(@="C:\\windows\\system32\\wowonly.tlb")"}}, true},
     {library(15), {{R"(1.0\0\win64)", R"(@="C:\\windows\\system32\\wowonly.tlb")"}}, false},
+    // The first file is gone, but a later version's cannot be judged: it may be there, so the
+    // library stays.
+    {library(16),
+     {{R"(1.0\0\win32)", std::string(GoneFile)}, {R"(2.0\0\win32)", R"(@=str(2):"%KVUNKNOWN%\\x.tlb")"}},
+     true},
 };
 
 std::string keyOf(const std::string& name) { return "Typelib\\" + name; }

@@ -1,6 +1,7 @@
 // `kestrova clean` on a sample machine: what it removes and keeps, that a preview changes no byte
 // of the machine, and that importing the undo file brings the registry back as it was.
 #include "RunWords.h"
+#include "support/ChildProcess.h"
 #include "support/FolderContents.h"
 #include "support/RecordedPrefix.h"
 #include "platform/regedit/RegKeyExport.h"
@@ -238,6 +239,51 @@ TEST_F(CleanCommandTest, WrongOptionsAreUsageErrors)
     const Outcome help = runWords({"clean", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--remove-uncertain"), std::string::npos);
+}
+
+// A run that could not do its job says why in one line and exits 1, and never claims that
+// nothing was found.
+void expectFailedRun(const Outcome& outcome, std::string_view said)
+{
+    EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(said), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out.find("No file system errors found"), std::string::npos) << outcome.out;
+}
+
+TEST_F(CleanCommandTest, AnUndoFileThatCannotBeFiledStopsTheRunWithStatusOne)
+{
+    ASSERT_EQ(clean({}).status, 0);
+    const fs::path keys = folder / "drive_c/Program Files/NT Kestrova/Keys";
+    fs::remove_all(keys);
+    std::ofstream(keys) << "a file where the Keys folder goes";
+    const std::string before = exported(folder, "HKEY_LOCAL_MACHINE");
+    expectFailedRun(clean({}), "could not be saved as");
+    EXPECT_EQ(exported(folder, "HKEY_LOCAL_MACHINE"), before);
+}
+
+TEST_F(CleanCommandTest, ASystemFolderThatTakesNoUndoFileFailsTheRun)
+{
+    kestrova::testing::giveToUnprivilegedUser(folder);
+    fs::permissions(folder / "drive_c/windows/system32", fs::perms(0555));
+    const std::string before = exported(folder, "HKEY_LOCAL_MACHINE");
+    EXPECT_TRUE(kestrova::testing::passesInChildProcess([&] { expectFailedRun(clean({}), "undo file"); }));
+    EXPECT_EQ(exported(folder, "HKEY_LOCAL_MACHINE"), before);
+}
+
+// A hive the user may not write: the run is refused before any scan; a preview still previews.
+TEST_F(CleanCommandTest, AReadOnlyHiveIsSaidBeforeAnyScanAndAPreviewStillPreviews)
+{
+    kestrova::testing::giveToUnprivilegedUser(folder);
+    fs::permissions(folder / "system.reg", fs::perms(0444));
+    EXPECT_TRUE(kestrova::testing::passesInChildProcess([&] {
+        const Outcome refused = clean({});
+        expectFailedRun(refused, "system.reg");
+        EXPECT_EQ(refused.out, "");
+        const Outcome preview = clean({"--dry-run"});
+        EXPECT_EQ(preview.status, 0) << preview.err;
+        EXPECT_EQ(linesStartingWith(preview.out, "would remove "), DeadEntries) << preview.out;
+    }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "cleaner/QuotedPathDialog.h"
 #include "platform/TextEncoding.h"
 #include "shell/Form8.h"
+#include "support/RegFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -127,14 +128,7 @@ class CleaningWindowsTest : public CleanerShell {
     // The undo file's text: it is UTF-16LE after its byte-order mark.
     std::string undoFile() const
     {
-        const std::string bytes = fileText(machine.hostPath(R"(C:\windows\system32\KvUndo.reg)"));
-        if (!bytes.starts_with("\xFF\xFE"))
-            return bytes;
-        std::u16string units;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                           static_cast<unsigned char>(bytes[i + 1]) << 8);
-        return platform::toUtf8(units);
+        return kestrova::testing::readRegFileText(machine.hostPath(R"(C:\windows\system32\KvUndo.reg)"));
     }
     std::string desktopIni(const char* windowsPath) const { return fileText(machine.hostPath(windowsPath)); }
 };

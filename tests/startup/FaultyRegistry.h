@@ -71,6 +71,8 @@ class FaultyRegistry final : public platform::Registry {
     bool hasChanges() const override { return m_real->hasChanges(); }
     platform::Status checkWritable() const override { return m_real->checkWritable(); }
     platform::Status save() override { return m_real->save(); }
+    platform::Status checkFilesWritable() const override { return m_real->checkFilesWritable(); }
+    void keepChangesInMemory() override { m_real->keepChangesInMemory(); }
 
   private:
     std::unique_ptr<platform::Registry> m_real;

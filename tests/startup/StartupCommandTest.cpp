@@ -205,8 +205,9 @@ TEST_F(StartupCommandTest, SetOfTheTextAlreadyStoredLeavesTheFileUntouched)
     EXPECT_EQ(userFile(), userBefore);
 }
 
-// A value is recorded before it is removed or changed; a new value has nothing to record.
-TEST_F(StartupCommandTest, AChangedOrRemovedValueIsRecordedFirst)
+// A value is recorded before it is removed, changed or created (a new one as absent, so that
+// undoing removes it).
+TEST_F(StartupCommandTest, AChangedRemovedOrNewValueIsRecordedFirst)
 {
     const std::string userRun = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     ASSERT_EQ(run({"set", "HKLM\\Run", "Number", "7"}).status, 0);
@@ -215,7 +216,7 @@ TEST_F(StartupCommandTest, AChangedOrRemovedValueIsRecordedFirst)
     ASSERT_EQ(run({"set", "HKCU\\Run", "Fresh", "C:\\other.exe"}).status, 0);
     ASSERT_EQ(run({"set", "HKCU\\Run", "Fresh", "C:\\other.exe"}).status, 0); // unchanged
     EXPECT_EQ(recorded, (std::vector<std::string>{std::string(MachineRun) + " value Number", userRun + " value App",
-                                                   userRun + " value Fresh"}));
+                                                   userRun + " value Fresh", userRun + " value Fresh"}));
 }
 
 TEST_F(StartupCommandTest, AValueThatCannotBeRecordedIsLeftAsItIs)
@@ -226,6 +227,7 @@ TEST_F(StartupCommandTest, AValueThatCannotBeRecordedIsLeftAsItIs)
     const std::vector<std::vector<std::string>> cases = {
         {"set", "HKLM\\Run", "Number", "7"},
         {"delete", "HKCU\\Run", "App"},
+        {"set", "HKCU\\Run", "Fresh", "C:\\fresh.exe"},
     };
     for (const auto& arguments : cases)
         expectRefused(arguments, {"nothing was changed", "disk full"});

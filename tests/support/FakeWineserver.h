@@ -1,11 +1,13 @@
-// A stand-in for a running wineserver, for tests of what the program does while Wine runs.
+// A process that holds a wineserver's lock the way a running one does, so that tests can show
+// what the program does while Wine runs on a machine folder.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,7 @@
 
 namespace kestrova::testing {
 
-// A process that holds a wineserver's lock the way a running one does, until it is destroyed.
+// Holds the lock until it is stopped or destroyed.
 class FakeWineserver {
   public:
     explicit FakeWineserver(const std::filesystem::path& lockFile)
@@ -73,5 +75,17 @@ class FakeWineserver {
     int m_release[2] = {-1, -1};
     pid_t m_pid = -1;
 };
+
+// Where a wineserver that runs on `prefix` as its owner keeps its lock when the prefix records
+// no private folder of its own: /tmp/.wine-UID/server-DEV-INODE/lock.
+inline std::filesystem::path wineserverLockFileOf(const std::filesystem::path& prefix)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(prefix.c_str(), &status), 0) << prefix;
+    char name[64];
+    std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(status.st_dev),
+                  static_cast<unsigned long long>(status.st_ino));
+    return std::filesystem::path("/tmp") / (".wine-" + std::to_string(status.st_uid)) / name / "lock";
+}
 
 } // namespace kestrova::testing

@@ -1,12 +1,17 @@
 #include "platform/machine/AtomicFile.h"
 
 #include <array>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <dirent.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,15 +45,21 @@ std::uint64_t unpredictableNumber()
     return number;
 }
 
-// A hidden name beside the target that no other writer picks: created with O_EXCL, retried on a
-// clash. -1 with the reason in `error` when the folder takes no new file.
+constexpr std::string_view kTemporaryPrefix = ".kvtmp-";
+
+// A short hidden name beside the target that no other writer picks: created with O_EXCL, retried
+// on a clash. Its length does not depend on the target's, so that a target whose name is as long
+// as the file system allows can still be saved; the process id in it tells a later run whether
+// the writer is gone. -1 with the reason in `error` when the folder takes no new file.
 int createTemporaryBeside(const std::filesystem::path& target, mode_t mode, std::filesystem::path& temporary,
                           int& error)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = ".";
-        name.append(target.filename().string()).append(".tmp-").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(unpredictableNumber()));
+        std::array<char, 24> number{};
+        std::snprintf(number.data(), number.size(), "%016llx",
+                      static_cast<unsigned long long>(unpredictableNumber()));
+        std::string name(kTemporaryPrefix);
+        name.append(std::to_string(::getpid())).append("-").append(number.data());
         temporary = target.parent_path() / name;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         error = errno;
@@ -56,6 +67,34 @@ int createTemporaryBeside(const std::filesystem::path& target, mode_t mode, std:
             return fd;
     }
     return -1;
+}
+
+// The writer's process id in the name of a temporary file: ".kvtmp-PID-N", or ".NAME.tmp-PID-N"
+// as earlier versions named them. None for any other name.
+std::optional<pid_t> writerOfTemporary(std::string_view name)
+{
+    std::string_view rest;
+    if (name.starts_with(kTemporaryPrefix)) {
+        rest = name.substr(kTemporaryPrefix.size());
+    } else {
+        const std::size_t marker = name.rfind(".tmp-");
+        if (!name.starts_with('.') || marker == std::string_view::npos || marker == 0)
+            return std::nullopt;
+        rest = name.substr(marker + 5);
+    }
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size())
+        return std::nullopt;
+    pid_t pid = 0;
+    const auto [end, failed] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (failed != std::errc() || end != rest.data() + dash || pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+bool processIsGone(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 // Gives the new file the old one's permission bits (which the umask may have cut) and owner.
@@ -251,6 +290,23 @@ Status copyFileAtomically(const std::filesystem::path& from, const std::filesyst
     if (in.bad())
         return Error{"cannot read the file", from.string()};
     return copy->commit(target);
+}
+
+void removeStaleTemporaryFiles(const std::filesystem::path& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    const int folderFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const auto writer = writerOfTemporary(entry->d_name);
+        if (!writer || *writer == ::getpid() || !processIsGone(*writer))
+            continue;
+        struct stat status {};
+        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(folderFd, entry->d_name, 0); // one that cannot be removed stays, as before
+    }
+    ::closedir(listing);
 }
 
 } // namespace kestrova::platform

@@ -70,4 +70,9 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view b
 Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
                           AtomicFile::Target target = AtomicFile::Target::Replace);
 
+// Removes the temporary files that writers which are gone left in `folder` (a save cut short by a
+// crash or a kill): only those whose process has ended, never those of a live writer. Files that
+// cannot be removed are left alone: they are litter, not harm.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder);
+
 } // namespace kestrova::platform

@@ -1,33 +1,15 @@
 #include "platform/regedit/RegImport.h"
 
 #include "platform/TextEncoding.h"
+#include "platform/machine/RegularFile.h"
 #include "platform/regedit/AnsiCodePage.h"
 #include "platform/regedit/RegFileParser.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace kestrova::platform {
 
 namespace {
 
 constexpr std::uint32_t kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
-
-Result<std::string> readFileBytes(const std::filesystem::path& file, const std::string& fileName)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error))
-        return Error{"it is a folder, not a registry file", fileName};
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Error{std::string("cannot read the file: ") + std::strerror(errno), fileName};
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return Error{"cannot read the file", fileName};
-    return bytes;
-}
 
 // The undo files this program writes: KvUndo.reg, and those filed in its Keys folder (AppDir is
 // "...\NT Kestrova"). Older versions wrote them as UTF-8; they are read as they were written.
@@ -116,10 +98,11 @@ class Applier {
     const ImportSummary& summary() const { return m_summary; }
 
   private:
-    // A failure here is one the check before could not foresee; what came before it stays applied.
+    // A failure here is one the check before could not foresee. The registry is saved only after
+    // the whole file applied, so a refused import leaves the files on the disk as they were.
     Error failure(const std::string& what, int line, WinStatus status) const
     {
-        return Error{what + " (error " + std::to_string(status) + "); the entries before this line were imported",
+        return Error{what + " (error " + std::to_string(status) + "); nothing was imported, the registry is unchanged",
                      m_fileName, line};
     }
 
@@ -201,7 +184,7 @@ Result<ImportSummary> importRegFile(Registry& registry, const std::filesystem::p
 Result<ImportSummary> importRegFile(Registry& registry, const std::filesystem::path& hostFile,
                                     const std::string& fileName)
 {
-    const auto bytes = readFileBytes(hostFile, fileName);
+    const auto bytes = readRegularFile(hostFile, kMaxRegFileBytes, fileName);
     if (!bytes)
         return bytes.error();
     const MachineCodePage codePage = machineAnsiCodePage(registry);

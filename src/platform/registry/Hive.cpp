@@ -1,6 +1,7 @@
 #include "platform/registry/Hive.h"
 
 #include "platform/machine/AtomicFile.h"
+#include "platform/machine/RegularFile.h"
 #include "platform/registry/LineReader.h"
 #include "platform/registry/WineRegistryParser.h"
 #include "platform/registry/WineRegistryWriter.h"
@@ -27,21 +28,6 @@ bool mayWriteHive(const std::filesystem::path& file, bool exists)
     return mayWrite(folder) && (!exists || mayWrite(file));
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -54,17 +40,18 @@ Hive::Hive(std::filesystem::path file, std::string header, FileTime loadTime)
 Result<std::unique_ptr<Hive>> Hive::load(const std::filesystem::path& file, std::string headerIfNew, FileTime loadTime)
 {
     std::unique_ptr<Hive> hive(new Hive(file, std::move(headerIfNew), loadTime));
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno != ENOENT)
-            return Error{std::string("cannot open: ") + std::strerror(errno), file.string(), 0};
+    bool missing = false;
+    auto opened = RegularFile::open(file, &missing);
+    if (!opened) {
+        if (!missing)
+            return opened.error();
         hive->m_writable = mayWriteHive(file, false);
         return hive;
     }
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0)
+    if (::fstat(opened->fd(), &status) != 0)
         return Error{std::string("cannot read: ") + std::strerror(errno), file.string(), 0};
-    LineReader lines(fd.get());
+    LineReader lines(opened->fd());
     auto header = parseWineRegistry(lines, *hive->m_root, file.string(), loadTime);
     if (!header)
         return header.error();
@@ -82,6 +69,8 @@ bool Hive::changedOnDisk() const
 // The text goes into the new file as it is made; the old file stays whole until the rename.
 Status Hive::save()
 {
+    if (m_changesStayInMemory)
+        return Error{"the changes were made for a preview and are not saved", m_file.string(), 0};
     auto file = AtomicFile::create(m_file);
     if (!file)
         return file.error();

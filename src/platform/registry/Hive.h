@@ -27,8 +27,13 @@ class Hive {
     const KeyPtr& root() const { return m_root; }
     const std::string& header() const { return m_header; }
 
+    // Whether its keys may be changed: its file could be written when it was loaded, or changes
+    // stay in memory.
+    bool isWritable() const { return m_writable || m_changesStayInMemory; }
     // Whether the file (or, for a new one, its folder) could be written when it was loaded.
-    bool isWritable() const { return m_writable; }
+    bool fileIsWritable() const { return m_writable; }
+    // From now on its keys may be changed whatever its file allows, and it is never saved.
+    void keepChangesInMemory() { m_changesStayInMemory = true; }
     bool isChanged() const { return m_changed; }
     void markChanged() { m_changed = true; }
     // Whether the file on disk is no longer the version that was loaded or last saved.
@@ -46,6 +51,7 @@ class Hive {
     KeyPtr m_root;
     std::optional<FileStamp> m_stamp; // none while the file does not exist
     bool m_writable = false;
+    bool m_changesStayInMemory = false;
     bool m_changed = false;
 };
 

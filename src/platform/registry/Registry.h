@@ -117,6 +117,13 @@ public:
     virtual Status checkWritable() const = 0;
     // Saves every changed hive atomically (after checkWritable()). Unchanged hives are not touched.
     virtual Status save() = 0;
+
+    // Refuses, with a message that names the file, when a hive's file (or its folder) could not
+    // be written when it was loaded: no change to it could ever be saved.
+    virtual Status checkFilesWritable() const = 0;
+    // For a preview, which is never saved: from now on every hive may be changed in memory, also
+    // one whose file cannot be written, and save() refuses.
+    virtual void keepChangesInMemory() = 0;
 };
 
 } // namespace kestrova::platform

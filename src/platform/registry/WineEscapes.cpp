@@ -3,6 +3,7 @@
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kestrova::platform {
 
@@ -114,6 +115,42 @@ template <class String> class BlockAppender {
     std::size_t m_length = 0;
 };
 
+// Bytes of 0x80 and above as the platform reads them: UTF-8, where every byte that does not
+// belong to a whole, shortest-form sequence of a code point up to U+10FFFF is dropped (a
+// sequence cut short is dropped, and reading goes on at the byte that cut it). Encoded
+// surrogates are taken as they stand.
+void appendAsPlatformReadsUtf8(std::string_view run, std::u16string& out)
+{
+    std::size_t i = 0;
+    while (i < run.size()) {
+        const auto lead = static_cast<unsigned char>(run[i]);
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        std::size_t next = i + 1;
+        if (length == 0) {
+            i = next;
+            continue;
+        }
+        std::uint32_t code = lead & (0xFF >> (length + 1));
+        while (next < i + length && next < run.size() && (static_cast<unsigned char>(run[next]) & 0xC0) == 0x80)
+            code = (code << 6) | (static_cast<unsigned char>(run[next++]) & 0x3F);
+        const bool whole = next == i + length;
+        const std::uint32_t shortest = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+        i = next;
+        if (!whole || code < shortest || code > 0x10FFFF)
+            continue;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+    }
+}
+
 } // namespace
 
 std::size_t unescapeWineText(std::string_view text, char delimiter, std::u16string& out)
@@ -139,7 +176,7 @@ std::size_t unescapeWineText(std::string_view text, char delimiter, std::u16stri
                 while (p < end && static_cast<unsigned char>(*p) >= 0x80)
                     ++p;
                 units.flush();
-                out += toUtf16(std::string_view(run, static_cast<std::size_t>(p - run)));
+                appendAsPlatformReadsUtf8(std::string_view(run, static_cast<std::size_t>(p - run)), out);
             } else {
                 units.put(c);
                 ++p;

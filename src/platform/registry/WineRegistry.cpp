@@ -390,4 +390,19 @@ Status WineRegistry::save()
     return {};
 }
 
+Status WineRegistry::checkFilesWritable() const
+{
+    for (const auto& hive : m_hives)
+        if (!hive->fileIsWritable())
+            return Error{"the registry file cannot be written (its permissions, or its folder's, forbid it)",
+                         hive->file().string(), 0};
+    return {};
+}
+
+void WineRegistry::keepChangesInMemory()
+{
+    for (const auto& hive : m_hives)
+        hive->keepChangesInMemory();
+}
+
 } // namespace kestrova::platform

@@ -40,6 +40,8 @@ class WineRegistry final : public Registry {
     bool hasChanges() const override;
     Status checkWritable() const override;
     Status save() override;
+    Status checkFilesWritable() const override;
+    void keepChangesInMemory() override;
 
   private:
     enum HiveIndex { SystemHive, UserHive, UserDefaultHive, HiveCount };

@@ -76,6 +76,7 @@ class Parser {
     Status parseKeyLine(std::string_view text);
     Status parseOption(std::string_view text);
     Status parseValue(std::string_view text);
+    Status parseData(std::string_view text);
     Status parseString(std::string_view text, std::uint32_t type);
     Status parseDword(std::string_view text);
     Status parseHex(std::string_view text, std::uint32_t type);
@@ -237,21 +238,36 @@ Status Parser::parseOption(std::string_view text)
     return {};
 }
 
+// The platform reads a line only up to a NUL byte: a name cut short there makes the line no value
+// at all, and data cut short makes the value one of type REG_NONE without data.
 Status Parser::parseValue(std::string_view text)
 {
+    const std::size_t nul = text.find('\0');
+    const bool cut = nul != std::string_view::npos;
+    text = text.substr(0, nul);
     m_name.clear();
     if (text.front() == '@') {
         text.remove_prefix(1);
     } else {
         const std::size_t length = unescapeWineText(text.substr(1), '"', m_name);
         if (length == std::string_view::npos)
-            return error("unterminated value name");
+            return cut ? Status() : error("unterminated value name");
         text.remove_prefix(1 + length);
     }
     text = trimLeft(text);
     if (!consume(text, "="))
-        return error("malformed value line: no '=' after the name");
+        return cut ? Status() : error("malformed value line: no '=' after the name");
     text = trimLeft(text);
+    if (Status parsed = parseData(text); !parsed) {
+        if (!cut)
+            return parsed;
+        return store(REG_NONE, {});
+    }
+    return {};
+}
+
+Status Parser::parseData(std::string_view text)
+{
     if (consume(text, "\"") || consume(text, "str:\""))
         return parseString(text, REG_SZ);
     if (consume(text, "str(2):\""))

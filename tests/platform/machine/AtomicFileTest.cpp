@@ -1,12 +1,14 @@
 #include "platform/machine/AtomicFile.h"
 
 #include "support/ChildProcess.h"
+#include "support/SyncLog.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kestrova::platform;
@@ -158,4 +160,66 @@ TEST(AtomicFile, AFileOfAnotherOwnerStaysTheirs)
     EXPECT_EQ(info.st_uid, kUnprivilegedId);
     EXPECT_EQ(info.st_gid, kUnprivilegedId);
     EXPECT_EQ(scratch.read("user.reg"), "new");
+}
+
+TEST(AtomicFile, ItsDataIsOnTheDiskBeforeItTakesTheName)
+{
+    TempFolder folder;
+    const fs::path target = folder.path() / "system.reg";
+    SyncLog log;
+    ASSERT_TRUE(writeFileAtomically(target, "WINE REGISTRY Version 2\n").ok());
+    const auto& events = log.events();
+    const int renamed = log.find("rename ", " -> " + target.string());
+    ASSERT_GE(renamed, 0) << "the file was not renamed into place";
+    // The renamed temporary file is the one synced before the rename.
+    const std::string temporary = events[renamed].substr(7, events[renamed].find(" -> ") - 7);
+    const int synced = log.find("fsync ", temporary);
+    ASSERT_GE(synced, 0) << "the temporary file was never synced";
+    EXPECT_LT(synced, renamed);
+}
+
+TEST(AtomicFile, ANameAsLongAsTheFileSystemAllowsCanBeSaved)
+{
+    TempFolder folder;
+    for (const std::size_t length : {224u, 240u, 255u}) {
+        const fs::path target = folder.path() / std::string(length, 'n');
+        const Status saved = writeFileAtomically(target, "data");
+        EXPECT_TRUE(saved.ok()) << length << ": " << saved.error().describe();
+        EXPECT_EQ(namesIn(folder.path()).size(), 1u) << length;
+        fs::remove(target);
+    }
+}
+
+// Temporary files left by a save that was cut short: those of processes that are gone go, those
+// of a live process and every other file stay.
+TEST(AtomicFile, StaleTemporaryFilesOfEndedWritersAreRemoved)
+{
+    std::fflush(nullptr);
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string gone = std::to_string(ended);
+    const std::string live = "1"; // the system's first process lives as long as the system
+
+    TempFolder folder;
+    const std::vector<std::string> stale = {".kvtmp-" + gone + "-00ab", ".system.reg.tmp-" + gone + "-12345",
+                                            ".Add.reg.tmp-" + gone + "-9"};
+    const std::vector<std::string> kept = {".kvtmp-" + live + "-00ab",  ".user.reg.tmp-" + live + "-1",
+                                           "system.reg",                  "notes.tmp-" + gone + "-1",
+                                           ".kvtmp-" + gone,              ".kvtmp-x-1",
+                                           ".kvtmp-" + gone + "-",        ".tmp-" + gone + "-1"};
+    for (const auto& name : stale)
+        folder.file(name, "half a save");
+    for (const auto& name : kept)
+        folder.file(name, "keep");
+    fs::create_directory(folder.path() / (".kvtmp-" + gone + "-folder"));
+
+    removeStaleTemporaryFiles(folder.path());
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(".kvtmp-" + gone + "-folder");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.path()), expected);
 }

@@ -5,14 +5,18 @@
 #include "platform/TextEncoding.h"
 #include "platform/regedit/AnsiCodePage.h"
 #include "platform/regedit/RegKeyExport.h"
+#include "startup/FaultyRegistry.h"
+#include "support/FolderContents.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 using namespace kestrova::platform;
 using namespace std::string_view_literals;
+using kestrova::testing::folderContents;
 using kestrova::testing::TestMachine;
 namespace support = kestrova::platform::testing;
 
@@ -333,4 +337,38 @@ TEST_F(RegImportTest, AMissingFileIsAnErrorNamingIt)
     const auto summary = importRegFile(*m_registry, m_folder.path() / "none.reg", "C:\\none.reg");
     ASSERT_FALSE(summary.ok());
     EXPECT_EQ(summary.error().file, "C:\\none.reg");
+}
+
+// A fault the check before could not foresee stops the import half-way: the registry is not
+// saved, and the message says that nothing was imported instead of claiming the entries before.
+TEST_F(RegImportTest, AnImportStoppedHalfWaySaysNothingWasImportedAndSavesNothing)
+{
+    setString(kRound, "old", REG_SZ, u"1\0"sv);
+    ASSERT_TRUE(m_registry->save().ok());
+    const auto hives = folderContents(m_machine.folder());
+    kestrova::startup::testing::FaultyRegistry faulty(m_machine.loadRegistry());
+    faulty.refuseValueDeletes = true;
+    const auto in = file(std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\KvRound]\r\n\"new\"=\"2\"\r\n" +
+                         "\"old\"=-\r\n");
+
+    const auto summary = importRegFileAndSave(faulty, in, "in.reg");
+    ASSERT_FALSE(summary.ok());
+    EXPECT_EQ(summary.error().line, 5) << summary.error().describe();
+    EXPECT_NE(summary.error().message.find("nothing was imported"), std::string::npos) << summary.error().describe();
+    EXPECT_EQ(summary.error().message.find("were imported"), std::string::npos) << summary.error().describe();
+    EXPECT_EQ(folderContents(m_machine.folder()), hives);
+}
+
+// An import file that is a pipe or a device is refused at once instead of blocking or growing.
+TEST_F(RegImportTest, AnImportThatIsAPipeOrADeviceIsRefused)
+{
+    const auto pipe = m_folder.path() / "pipe.reg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& hostile : {pipe, std::filesystem::path("/dev/zero")}) {
+        const auto summary = importRegFile(*m_registry, hostile, "in.reg");
+        ASSERT_FALSE(summary.ok()) << hostile;
+        EXPECT_EQ(summary.error().file, "in.reg");
+        EXPECT_NE(summary.error().message.find("only files are read"), std::string::npos)
+            << summary.error().describe();
+    }
 }

@@ -9,6 +9,7 @@
 #include "platform/registry/WineRegistryParser.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace kestrova::platform;
 using namespace kestrova::platform::testing;
@@ -122,4 +123,39 @@ TEST_F(HostileHive, ValuesOfManyMegabytesAreReadWholeExportedAndSavedBack)
     ASSERT_EQ(registry->queryValue(key, "Text", value), ERROR_SUCCESS);
     EXPECT_TRUE(value.data == text);
     registry->closeKey(key);
+}
+
+// A hive name that leads to a pipe or a device: the load is refused at once with what the name
+// leads to, instead of waiting for a writer for ever or reading without end.
+TEST_F(HostileHive, AHiveThatIsAPipeOrADeviceIsRefusedAtOnce)
+{
+    ASSERT_EQ(::mkfifo(files().user().c_str(), 0600), 0);
+    auto refused = Registry::load(files());
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("a pipe"), std::string::npos) << refused.error().describe();
+    EXPECT_EQ(refused.error().file, files().user().string());
+
+    std::filesystem::remove(files().user());
+    std::filesystem::create_symlink("/dev/zero", files().system());
+    refused = Registry::load(files());
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("a device"), std::string::npos) << refused.error().describe();
+}
+
+// A preview changes a hive whose file cannot be written in memory only, and is never saved.
+TEST_F(HostileHive, ChangesKeptInMemoryReachNoFile)
+{
+    writeSystem("\n[Software\\\\Kv] 1797108728\n#time=1dd8a7aa6d97954\n\"A\"=\"1\"\n");
+    const std::string before = readFile(files().system());
+    auto registry = load();
+    ASSERT_TRUE(registry);
+    EXPECT_TRUE(registry->checkFilesWritable().ok());
+    registry->keepChangesInMemory();
+    RegHandle key = 0;
+    ASSERT_EQ(registry->openKey(HKEY_LOCAL_MACHINE, "Software\\Kv", KEY_QUERY_VALUE | KEY_SET_VALUE, key), ERROR_SUCCESS);
+    ASSERT_EQ(registry->deleteValue(key, "A"), ERROR_SUCCESS);
+    registry->closeKey(key);
+    const Status saved = registry->save();
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(readFile(files().system()), before);
 }

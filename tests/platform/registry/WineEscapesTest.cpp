@@ -89,7 +89,7 @@ TEST(WineEscapes, ReadingRules)
               u"Gr\u00fc\u00dfe");                           // raw bytes are UTF-8
     EXPECT_EQ(unescaped("\xf0\x9f\x98\x80"), u"\U0001F600"); // two surrogate units
     EXPECT_EQ(unescaped("\\\xc3\xa9"), u"\u00e9");
-    EXPECT_EQ(unescaped("bad\xff"), u"bad\u00ff"); // invalid UTF-8 kept as units
+    EXPECT_EQ(unescaped("bad\xff"), u"bad"); // invalid UTF-8 dropped, as the platform drops it
 }
 
 TEST(WineEscapes, StopsAtTheFirstUnescapedDelimiter)

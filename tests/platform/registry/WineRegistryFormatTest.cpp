@@ -313,3 +313,97 @@ TEST(WineRegistryFormat, AcceptsWhatThePlatformAcceptsAndWritesItNormalised)
               "\"plain\"=\"p\"\n\"raw\"=\"Gr\\xfc\\x00dfe\"\n\"short\"=dword:00000001\n\"spacey\"=\"x\"\n"
               "\"trailing\"=hex:01,02\n\"upper\"=hex:ab,cd\n");
 }
+
+// A hive whose every line ends in CR LF, its first line included, as an editor on another
+// system may leave it, loads as the same hive with LF ends.
+TEST(WineRegistryFormat, AHiveWithCrLfOnEveryLineLoads)
+{
+    const std::string lf = hive("\n[Software\\\\Kv] 1797108728\n#time=1dd8a7aa6d97954\n\"name\"=\"value\"\n"
+                                "\"bytes\"=hex:01,\\\n  02\n\n[Software\\\\Kv\\\\Sub] 1797108728\n@=dword:00000007\n");
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_TRUE(crlf.starts_with("WINE REGISTRY Version 2\r\n"));
+    const auto parsed = parseText(crlf);
+    ASSERT_TRUE(parsed) << parsed.error().describe();
+    const KeyPtr key = keyAt(parsed.value(), {u"Software", u"Kv"});
+    EXPECT_EQ(valueOf(key, u"name"), (RegValueData{REG_SZ, storedString(u"value")}));
+    EXPECT_EQ(valueOf(key, u"bytes"), (RegValueData{REG_BINARY, {1, 2}}));
+    EXPECT_EQ(valueOf(keyAt(parsed.value(), {u"Software", u"Kv", u"Sub"}), u""),
+              (RegValueData{REG_DWORD, {7, 0, 0, 0}}));
+    const auto parsedLf = parseText(lf);
+    ASSERT_TRUE(parsedLf);
+    EXPECT_EQ(writeWineRegistry("", *parsed->root), writeWineRegistry("", *parsedLf->root));
+}
+
+// Bytes that are not UTF-8, and NUL bytes, inside quoted text: read as the platform reads them,
+// so that a load and a save never change what the platform sees. Each expected line is what the
+// platform itself wrote back for the line above it, after loading a copy of a fresh prefix with
+// these lines added and saving it.
+TEST(WineRegistryFormat, BrokenTextIsReadAsThePlatformReadsIt)
+{
+    const struct {
+        std::string line;
+        std::string saved; // "" when the platform makes no value of the line
+    } cases[] = {
+        {"\"bad1\"=\"A\xff"
+         "B\"",
+         "\"bad1\"=\"AB\""},
+        {"\"bad2\"=\"A\xc3"
+         "B\"",
+         "\"bad2\"=\"AB\""},
+        {"\"bad3\"=\"A\xe2\x82"
+         "B\"",
+         "\"bad3\"=\"AB\""},
+        {"\"bad4\"=\"A\xc3\xa9\xff"
+         "B\xc3\"",
+         "\"bad4\"=\"A\\x00e9B\""},
+        {"\"c0\"=\"A\xc0\x80"
+         "B\"",
+         "\"c0\"=\"AB\""},
+        {"\"e0\"=\"A\xe0\x80\x80"
+         "B\"",
+         "\"e0\"=\"AB\""},
+        {"\"emoji\"=\"A\xf0\x9f\x98\x80"
+         "B\"",
+         "\"emoji\"=\"A\\xd83d\\xde00B\""},
+        {"\"esc\"=\"A\\\xff"
+         "B\"",
+         "\"esc\"=\"AB\""},
+        {"\"f4\"=\"A\xf4\x90\x80\x80"
+         "B\"",
+         "\"f4\"=\"AB\""},
+        {"\"lone\"=\"A\x80"
+         "B\"",
+         "\"lone\"=\"AB\""},
+        {"\"ok\"=\"\xc3\xa9\"", "\"ok\"=\"\\xe9\""},
+        {"\"over\"=\"A\xf0\x80\x80\x80"
+         "B\"",
+         "\"over\"=\"AB\""},
+        {"\"surr\"=\"A\xed\xa0\x80"
+         "B\"",
+         "\"surr\"=\"A\\xd800B\""},
+        {"\"trunc4\"=\"A\xf0\x9f\x98"
+         "B\"",
+         "\"trunc4\"=\"AB\""},
+        {"\"twolead\"=\"A\xc3\xc3\xa9"
+         "B\"",
+         "\"twolead\"=\"A\\x00e9B\""},
+        {"\"bad\xff\"=\"name\"", "\"bad\"=\"name\""},
+        {std::string("\"nul\"=\"A\0B\"", 11), "\"nul\"=hex(0):"},
+        {std::string("\"nul2\"=\"\0\"", 10), "\"nul2\"=hex(0):"},
+        {std::string("\"nulend\"=\"AB\0\"", 14), "\"nulend\"=hex(0):"},
+        {std::string("\"exp\"=str(2):\"A\0B\"", 19), "\"exp\"=hex(0):"},
+        {std::string("\"na\0me\"=\"x\"", 12), ""},
+    };
+    for (const auto& c : cases) {
+        // The line after is read as usual; its name sorts before every name above.
+        const std::string body = "\n[Kv] 1797108728\n#time=1dd8a7aa6d97954\n" + c.line + "\n\"!next\"=\"still here\"\n";
+        const auto parsed = parseText(hive(body));
+        ASSERT_TRUE(parsed) << c.saved << ": " << parsed.error().describe();
+        const std::string written = writeWineRegistry("", *parsed->root);
+        const std::string expected = "\n[Kv] 1797108728\n#time=1dd8a7aa6d97954\n\"!next\"=\"still here\"\n" +
+                                     (c.saved.empty() ? "" : c.saved + "\n");
+        EXPECT_EQ(written, expected) << c.saved;
+    }
+}
