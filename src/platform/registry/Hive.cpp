@@ -47,7 +47,7 @@ class FileDescriptor {
 
 Hive::Hive(std::filesystem::path file, std::string header, FileTime loadTime)
     : m_file(std::move(file)), m_header(std::move(header)),
-      m_root(std::make_shared<RegistryKey>(std::u16string(), this, loadTime))
+      m_arena(std::make_shared<HiveArena>()), m_root(RegistryKey::create(u"", this, loadTime))
 {
 }
 

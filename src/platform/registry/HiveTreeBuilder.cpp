@@ -40,7 +40,7 @@ RegistryKey& HiveTreeBuilder::subkey(RegistryKey& parent, std::u16string_view na
         parent.m_subkeysUnordered = true;
         m_outOfOrder = true;
     }
-    auto created = std::make_shared<RegistryKey>(std::u16string(name), parent.m_hive, timeIfCreated);
+    KeyPtr created = RegistryKey::create(name, parent.m_hive, timeIfCreated);
     created->m_parent = &parent;
     children.push_back(std::move(created));
     return *children.back();
@@ -65,7 +65,7 @@ void HiveTreeBuilder::setValue(RegistryKey& key, std::u16string_view name, std::
         key.m_valuesUnordered = true;
         m_outOfOrder = true;
     }
-    values.emplace_back(name, type, data);
+    values.emplace_back(name, type, data, values.get_allocator().resource());
 }
 
 void HiveTreeBuilder::finish()

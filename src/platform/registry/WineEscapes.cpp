@@ -3,6 +3,7 @@
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kestrova::platform {
 
@@ -96,6 +97,8 @@ template <class String> class BlockAppender {
             flush();
         return m_block + m_length;
     }
+    // How many units fit before the block is full.
+    std::size_t space() const { return kBlock - m_length; }
     void advance(std::size_t count) { m_length += count; }
     void put(Unit unit)
     {
@@ -114,6 +117,15 @@ template <class String> class BlockAppender {
     std::size_t m_length = 0;
 };
 
+// Bytes that stand for themselves wherever they are: ASCII but the backslash, the delimiters and
+// NUL. The decoder copies runs of them without looking at each byte for anything else.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 1; c < 0x80; ++c)
+        plain[static_cast<std::size_t>(c)] = c != '\\' && c != '"' && c != ']';
+    return plain;
+}();
+
 } // namespace
 
 std::size_t unescapeWineText(std::string_view text, char delimiter, std::u16string& out)
@@ -125,6 +137,15 @@ std::size_t unescapeWineText(std::string_view text, char delimiter, std::u16stri
         const char* const end = p + text.size();
         while (p < end) {
             const auto c = static_cast<unsigned char>(*p);
+            if (kPlainBytes[c]) {
+                char16_t* const room = units.room();
+                char16_t* o = room;
+                const char* const stop = p + std::min(units.space(), static_cast<std::size_t>(end - p));
+                while (p < stop && kPlainBytes[static_cast<unsigned char>(*p)])
+                    *o++ = static_cast<unsigned char>(*p++);
+                units.advance(static_cast<std::size_t>(o - room));
+                continue;
+            }
             if (c == static_cast<unsigned char>(delimiter)) {
                 units.flush();
                 return static_cast<std::size_t>(p + 1 - text.data());
