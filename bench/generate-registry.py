@@ -15,6 +15,7 @@ what an installed machine piles up, in the shapes and sizes a real one has (abou
 The same KEYS always gives the same bytes. Keys are written in the registry's order, as the
 platform writes them.
 """
+import heapq
 import lzma
 import os
 import sys
@@ -90,18 +91,14 @@ def class_blocks(number, dead, random):
     ]
 
 
-def utf16(text):
-    return text.encode("utf-16-le")
-
-
 def settings_block(number, random):
     vendor = number % 37
     blob = bytes(random.next(256) for _ in range(120 + random.next(200)))
-    names = b"".join(utf16("item%d.%s" % (number, extension)) + b"\0\0" for extension in ("dat", "idx", "log"))
+    names = "".join("item%d.%s\\0" % (number, extension) for extension in ("dat", "idx", "log"))
     values = [
         hex_value('"Blob"=hex:', blob),
         '"Count"=dword:%08x\n' % random.next(1 << 32),
-        hex_value('"Files"=hex(7):', names + b"\0\0"),
+        '"Files"=str(7):"%s"\n' % names,
         '"Path"=str(2):"%%ProgramFiles%%\\\\Bench Vendor %02d\\\\data\\\\item%07d.dat"\n' % (vendor, number),
     ]
     path = "Software\\\\Bench Vendor %02d\\\\Settings\\\\Item %07d" % (vendor, number)
@@ -116,18 +113,19 @@ def main():
         header, blocks = split_blocks(seed.read())
     random = Random(keys)
     dead_classes = keys // 14
+    added = []
     number = 0
-    wanted = len(blocks) + keys
-    while len(blocks) < wanted:
+    while len(added) < keys:
         if number < 2 * dead_classes:
-            blocks.extend(class_blocks(number, number % 2 == 1, random))
+            added.extend(class_blocks(number, number % 2 == 1, random))
         else:
-            blocks.append(settings_block(number, random))
+            added.append(settings_block(number, random))
         number += 1
-    blocks.sort(key=order_of)
+    added.sort(key=order_of)
+    # The seed's keys stay as the platform wrote them; the added ones go in among them.
     with open(sys.argv[2], "w", encoding="utf-8", newline="") as out:
         out.write(header)
-        for block in blocks:
+        for block in heapq.merge(blocks, added, key=order_of):
             out.write("\n")
             out.write(block)
 
