@@ -77,7 +77,7 @@ int runSampleMachine(const Invocation& invocation, Streams streams)
 
 int runStartup(const Invocation& invocation, Streams streams)
 {
-    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    auto session = HeadlessSession::open(invocation, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
     startup::StartupUndo undo(session->services(), session->machine(), session->ui());
@@ -87,7 +87,7 @@ int runStartup(const Invocation& invocation, Streams streams)
 
 int runRegedit(const Invocation& invocation, Streams streams)
 {
-    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    auto session = HeadlessSession::open(invocation, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
     return platform::runRegeditCommand(session->machine(), invocation.arguments, streams.out, streams.err);
@@ -96,7 +96,7 @@ int runRegedit(const Invocation& invocation, Streams streams)
 int runSnapshot(const Invocation& invocation, Streams streams)
 {
     const snapshot::SnapshotTerminal terminal = snapshot::snapshotTerminalOfThisProcess();
-    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    auto session = HeadlessSession::open(invocation, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
     if (platform::Status laidOut = shell::layOutApplicationFolder(session->machine().paths()); !laidOut) {
@@ -109,7 +109,7 @@ int runSnapshot(const Invocation& invocation, Streams streams)
 
 int runUndo(const Invocation& invocation, Streams streams)
 {
-    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    auto session = HeadlessSession::open(invocation, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
     return review::runUndoCommand(session->services(), session->machine(), invocation.arguments, streams.out,
@@ -125,7 +125,7 @@ int runClean(const Invocation& invocation, Streams streams)
         streams.out << cleaner::CleanCommandHelp;
         return 0;
     }
-    auto session = HeadlessSession::open(invocation.machineFolder, streams,
+    auto session = HeadlessSession::open(invocation, streams,
                                          answersForThisTerminal(arguments->removeUncertain));
     if (!session)
         return 1;
@@ -193,11 +193,12 @@ int runWindows(const Invocation& invocation, Streams streams)
 
 } // namespace
 
-int run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err)
+int run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err, AfterRun after)
 {
-    const auto invocation = parseInvocation(std::vector<std::string>(argv + 1, argv + argc));
+    auto invocation = parseInvocation(std::vector<std::string>(argv + 1, argv + argc));
     if (!invocation)
         return usageError(err, invocation.error().message);
+    invocation->processEndsAfter = after == AfterRun::ProcessEnds;
     switch (invocation->request) {
     case Invocation::Request::ShowHelp: out << usageText; return 0;
     case Invocation::Request::ShowVersion: out << "kestrova " << KESTROVA_VERSION << "\n"; return 0;
