@@ -209,17 +209,25 @@ std::size_t writeEscape(char* escape, char16_t unit, char16_t next)
 
 } // namespace
 
+// Runs of plain units are copied in a tight loop as far as the block has room.
 void appendEscapedWineText(std::string& out, std::u16string_view units, EscapeContext context)
 {
     const char16_t special1 = context == EscapeContext::KeyName ? u'[' : u'"';
     const char16_t special2 = context == EscapeContext::KeyName ? u']' : u'"';
     BlockAppender<std::string> text(out);
-    for (std::size_t i = 0; i < units.size(); ++i) {
+    for (std::size_t i = 0; i < units.size();) {
         const char16_t unit = units[i];
-        if (isPlain(unit, special1, special2))
-            text.put(static_cast<char>(unit));
-        else
-            text.advance(writeEscape(text.room(), unit, i + 1 < units.size() ? units[i + 1] : u'\0'));
+        if (isPlain(unit, special1, special2)) {
+            char* const room = text.room();
+            char* o = room;
+            const std::size_t stop = i + std::min(text.space(), units.size() - i);
+            for (; i < stop && isPlain(units[i], special1, special2); ++i)
+                *o++ = static_cast<char>(units[i]);
+            text.advance(static_cast<std::size_t>(o - room));
+            continue;
+        }
+        text.advance(writeEscape(text.room(), unit, i + 1 < units.size() ? units[i + 1] : u'\0'));
+        ++i;
     }
 }
 

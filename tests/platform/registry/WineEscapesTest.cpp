@@ -104,8 +104,8 @@ TEST(WineEscapes, StopsAtTheFirstUnescapedDelimiter)
     }
 }
 
-// Plain text is copied in runs as far as the output block has room: runs that end just before,
-// at and after the block's end, followed by each kind of thing that stops a run.
+// Plain text is copied in runs as far as the output block has room, both ways: runs that end just
+// before, at and after the block's end, followed by each kind of thing that stops a run.
 TEST(WineEscapes, PlainRunsOfAnyLengthMeetWhatFollowsThem)
 {
     const struct {
@@ -126,6 +126,8 @@ TEST(WineEscapes, PlainRunsOfAnyLengthMeetWhatFollowsThem)
                 const std::u16string units = std::u16string(length, u'p') + stopper.units +
                                              static_cast<char16_t>(other) + std::u16string(600, u'q');
                 EXPECT_EQ(unescaped(text, delimiter), units) << stopper.what << " after " << length;
+                const auto context = delimiter == '"' ? EscapeContext::Quoted : EscapeContext::KeyName;
+                EXPECT_EQ(unescaped(escaped(units, context), delimiter), units) << stopper.what << " after " << length;
             }
         }
     }
