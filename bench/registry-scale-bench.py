@@ -3,7 +3,8 @@
 700k keys (bench/generate-registry.py), each against `wc -l` of the same hive in the same run.
 
     bench/registry-scale-bench.py [--program KESTROVA] [--hive-bench HIVE_BENCH] [--rounds N]
-                                  [--sizes 10000,100000,700000] PREFIX [FOLDER]
+                                  [--sizes 10000,100000,700000] [--baseline KESTROVA,HIVE_BENCH]
+                                  PREFIX [FOLDER]
 
 PREFIX is a fresh 64-bit prefix; its drive C: and user hives are copied once into FOLDER
 (default: the temp folder's kestrova-registry-bench), next to the generated hives, and reused by
@@ -16,7 +17,9 @@ later runs. PREFIX itself is only read. Timed, each as a child process, warm cac
 
 Each figure is the median of the rounds: wall time, its ratio to `wc -l` of the same hive (the
 floor of touching every byte once), the hive's MB/s, and the child's peak memory against the
-hive's size. The machine is shared, so compare ratios taken in one run.
+hive's size. The machine is shared, so compare ratios taken in one run: with --baseline, another
+build is timed in turn with this one, round by round, and the run also says whether the two
+builds' preview output and undo file are byte for byte the same.
 """
 import argparse
 import os
@@ -90,34 +93,66 @@ def report(name, runs, floor, size):
     return seconds
 
 
-def bench_size(options, folder, keys):
-    hive = generated_hive(folder, keys)
+class Build:
+    """One build's programs and what was measured of it."""
+
+    def __init__(self, name, program, hive_bench):
+        self.name, self.program, self.hive_bench = name, os.path.abspath(program), os.path.abspath(hive_bench)
+        self.runs = {operation: [] for operation in OPERATIONS}
+        self.preview, self.undo = None, None
+
+
+OPERATIONS = ("preview", "load+save", "export", "real clean")
+
+
+def measure_round(build, folder, hive, work):
+    machine = fresh_machine(folder, hive)
+    preview_file = os.path.join(work, "preview.txt")
+    with open(preview_file, "wb") as preview:
+        build.runs["preview"].append(timed([build.program, "--machine", machine, "clean", "--dry-run"], preview))
+    copy = os.path.join(work, "system.reg")
+    shutil.copyfile(hive, copy)
+    build.runs["load+save"].append(timed([build.hive_bench, copy]))
+    export = os.path.join(work, "export.reg")
+    build.runs["export"].append(timed([build.program, "--machine", machine, "regedit", "/E", export,
+                                       "HKEY_LOCAL_MACHINE"]))
+    os.remove(export)
+    build.runs["real clean"].append(timed([build.program, "--machine", machine, "clean"]))
+    with open(preview_file, "rb") as preview:
+        build.preview = preview.read()
+    with open(os.path.join(folder, "drive_c", "windows", "system32", "KvUndo.reg"), "rb") as undo:
+        build.undo = undo.read()
+
+
+def bench_size(options, builds, keys):
+    hive = generated_hive(options.folder, keys)
     size = os.path.getsize(hive)
-    work = os.path.join(folder, "work")
+    work = os.path.join(options.folder, "work")
     os.makedirs(work, exist_ok=True)
-    floors, previews, loads, exports, cleans = [], [], [], [], []
+    floors = []
     for _ in range(options.rounds):
         floors.append(timed(["wc", "-l", hive]))
-        machine = fresh_machine(folder, hive)
-        with open(os.path.join(work, "preview.txt"), "wb") as preview:
-            previews.append(timed([options.program, "--machine", machine, "clean", "--dry-run"], preview))
-        copy = os.path.join(work, "system.reg")
-        shutil.copyfile(hive, copy)
-        loads.append(timed([options.hive_bench, copy]))
-        export = os.path.join(work, "export.reg")
-        exports.append(timed([options.program, "--machine", machine, "regedit", "/E", export,
-                              "HKEY_LOCAL_MACHINE"]))
-        os.remove(export)
-        cleans.append(timed([options.program, "--machine", machine, "clean"]))
+        for build in builds:  # in turn, so that each round's load falls on every build alike
+            measure_round(build, options.folder, hive, work)
     keys_in_hive = sum(1 for line in open(hive, "rb") if line.startswith(b"["))
     floor = statistics.median(run[0] for run in floors)
     print("%d keys added (%d in the hive), %.1f MB; wc -l %.3f s (%.0f MB/s); median of %d rounds"
           % (keys, keys_in_hive, size / 1e6, floor, size / floor / 1e6, options.rounds))
-    preview = report("preview", previews, floor, size)
-    report("load+save", loads, floor, size)
-    report("export", exports, floor, size)
-    clean = report("real clean", cleans, floor, size)
-    print("  real clean = %.2fx its preview" % (clean / preview))
+    for build in builds:
+        if len(builds) > 1:
+            print(" %s" % build.name)
+        seconds = {operation: report(operation, build.runs[operation], floor, size) for operation in OPERATIONS}
+        print("  real clean = %.2fx its preview" % (seconds["real clean"] / seconds["preview"]))
+    if len(builds) > 1:
+        baseline, current = builds
+        for operation in OPERATIONS:
+            print("  %-11s %s / %s: %.2fx the time"
+                  % (operation, current.name, baseline.name,
+                     statistics.median(run[0] for run in current.runs[operation])
+                     / statistics.median(run[0] for run in baseline.runs[operation])))
+        print("  preview output %s, undo file %s" % (
+            "identical" if current.preview == baseline.preview else "DIFFERENT",
+            "identical" if current.undo == baseline.undo else "DIFFERENT"))
     sys.stdout.flush()
 
 
@@ -126,17 +161,20 @@ def main():
     build = os.path.join(HERE, "..", "build", "release")
     parser.add_argument("--program", default=os.path.join(build, "src", "cli", "kestrova"))
     parser.add_argument("--hive-bench", default=os.path.join(build, "bench", "hive_bench"))
+    parser.add_argument("--baseline", metavar="KESTROVA,HIVE_BENCH",
+                        help="another build's programs, timed in turn with these in the same run")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--sizes", default="10000,100000,700000")
     parser.add_argument("prefix")
     parser.add_argument("folder", nargs="?", default=os.path.join(tempfile.gettempdir(), "kestrova-registry-bench"))
     options = parser.parse_args()
-    options.program = os.path.abspath(options.program)
-    options.hive_bench = os.path.abspath(options.hive_bench)
+    builds = [Build("this build", options.program, options.hive_bench)]
+    if options.baseline:
+        builds.insert(0, Build("baseline", *options.baseline.split(",")))
     os.makedirs(options.folder, exist_ok=True)
     prepare_prefix(options.prefix, options.folder)
     for keys in (int(size) for size in options.sizes.split(",")):
-        bench_size(options, options.folder, keys)
+        bench_size(options, builds, keys)
 
 
 if __name__ == "__main__":
