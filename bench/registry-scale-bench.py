@@ -16,10 +16,10 @@ later runs. PREFIX itself is only read. Timed, each as a child process, warm cac
   real clean   kestrova clean, from a fresh copy of the hive each round
 
 Each figure is the median of the rounds: wall time, its ratio to `wc -l` of the same hive (the
-floor of touching every byte once), the hive's MB/s, and the child's peak memory against the
-hive's size. The machine is shared, so compare ratios taken in one run: with --baseline, another
-build is timed in turn with this one, round by round, and the run also says whether the two
-builds' preview output and undo file are byte for byte the same.
+floor of touching every byte once), the hive's MB/s, the processor time, and the child's peak
+memory against the hive's size. The machine is shared, so compare ratios taken in one run: with
+--baseline, another build is timed in turn with this one, round by round, and the run also says
+whether the two builds' preview output and undo file are byte for byte the same.
 """
 import argparse
 import os
@@ -35,7 +35,8 @@ USER_HIVES = ("user.reg", "userdef.reg")
 
 
 def timed(command, stdout=subprocess.DEVNULL):
-    """Runs a command; returns its wall seconds and peak resident memory in bytes."""
+    """Runs a command; returns its wall seconds, peak resident memory in bytes and processor
+    seconds (user and system), which the load of a shared machine sways less than the wall."""
     start = time.monotonic()
     child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=stdout)
     _, status, usage = os.wait4(child.pid, 0)
@@ -43,7 +44,7 @@ def timed(command, stdout=subprocess.DEVNULL):
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         sys.exit("failed (%d): %s" % (child.returncode, " ".join(command)))
-    return seconds, usage.ru_maxrss * 1024
+    return seconds, usage.ru_maxrss * 1024, usage.ru_utime + usage.ru_stime
 
 
 def prepare_prefix(prefix, folder):
@@ -88,8 +89,9 @@ def fresh_machine(folder, hive):
 def report(name, runs, floor, size):
     seconds = statistics.median(run[0] for run in runs)
     memory = max(run[1] for run in runs)
-    print("  %-11s %7.2f s  %6.2fx wc -l  %7.1f MB/s  peak %6.0f MiB = %4.2fx the hive"
-          % (name, seconds, seconds / floor, size / seconds / 1e6, memory / 2**20, memory / size))
+    processor = statistics.median(run[2] for run in runs)
+    print("  %-11s %7.2f s  %6.2fx wc -l  %7.1f MB/s  cpu %6.2f s  peak %6.0f MiB = %4.2fx the hive"
+          % (name, seconds, seconds / floor, size / seconds / 1e6, processor, memory / 2**20, memory / size))
     return seconds
 
 
@@ -145,11 +147,13 @@ def bench_size(options, builds, keys):
         print("  real clean = %.2fx its preview" % (seconds["real clean"] / seconds["preview"]))
     if len(builds) > 1:
         baseline, current = builds
+        def ratio(operation, field):
+            return (statistics.median(run[field] for run in current.runs[operation])
+                    / statistics.median(run[field] for run in baseline.runs[operation]))
+
         for operation in OPERATIONS:
-            print("  %-11s %s / %s: %.2fx the time"
-                  % (operation, current.name, baseline.name,
-                     statistics.median(run[0] for run in current.runs[operation])
-                     / statistics.median(run[0] for run in baseline.runs[operation])))
+            print("  %-11s %s / %s: %.2fx the time, %.2fx the processor time"
+                  % (operation, current.name, baseline.name, ratio(operation, 0), ratio(operation, 2)))
         print("  preview output %s, undo file %s" % (
             "identical" if current.preview == baseline.preview else "DIFFERENT",
             "identical" if current.undo == baseline.undo else "DIFFERENT"))
