@@ -100,6 +100,9 @@ class Build:
 
     def __init__(self, name, program, hive_bench):
         self.name, self.program, self.hive_bench = name, os.path.abspath(program), os.path.abspath(hive_bench)
+        self.start_size()
+
+    def start_size(self):
         self.runs = {operation: [] for operation in OPERATIONS}
         self.preview, self.undo = None, None
 
@@ -132,6 +135,8 @@ def bench_size(options, builds, keys):
     work = os.path.join(options.folder, "work")
     os.makedirs(work, exist_ok=True)
     floors = []
+    for build in builds:
+        build.start_size()
     for _ in range(options.rounds):
         floors.append(timed(["wc", "-l", hive]))
         for build in builds:  # in turn, so that each round's load falls on every build alike
