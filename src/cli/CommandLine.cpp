@@ -165,7 +165,7 @@ int runStartup(const Invocation& invocation, Streams streams)
     const bool listing = !words.empty() && words[0] == "list";
     const OutputOptions output = listing ? takeOutputOptions(words, false) : OutputOptions{};
     auto session =
-        HeadlessSession::open(invocation.machineFolder, messageStreams(streams, output), answersForThisTerminal(false));
+        HeadlessSession::open(invocation, messageStreams(streams, output), answersForThisTerminal(false));
     if (!session)
         return 1;
     std::optional<platform::MachineLock> lock;
@@ -182,7 +182,7 @@ int runStartup(const Invocation& invocation, Streams streams)
 
 int runRegedit(const Invocation& invocation, Streams streams)
 {
-    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    auto session = HeadlessSession::open(invocation, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
     const auto request = platform::parseRegeditArguments(invocation.arguments);
@@ -222,7 +222,7 @@ int runSnapshot(const Invocation& invocation, Streams streams)
     }
     const snapshot::SnapshotTerminal terminal = snapshot::snapshotTerminalOfThisProcess();
     auto session =
-        HeadlessSession::open(invocation.machineFolder, messageStreams(streams, output), answersForThisTerminal(false));
+        HeadlessSession::open(invocation, messageStreams(streams, output), answersForThisTerminal(false));
     if (!session)
         return 1;
     std::optional<platform::MachineLock> lock;
@@ -262,7 +262,7 @@ int runUndo(const Invocation& invocation, Streams streams)
             return usageError(streams.err, "undo --list takes no arguments but --json");
         return listSavedFiles(invocation, streams, "Keys", output.json);
     }
-    auto session = HeadlessSession::open(invocation.machineFolder, streams, answersForThisTerminal(false));
+    auto session = HeadlessSession::open(invocation, streams, answersForThisTerminal(false));
     if (!session)
         return 1;
     std::optional<platform::MachineLock> lock;
@@ -289,7 +289,7 @@ int runClean(const Invocation& invocation, Streams streams)
         streams.out << cleaner::CleanCommandHelp;
         return 0;
     }
-    auto session = HeadlessSession::open(invocation.machineFolder, messageStreams(streams, output),
+    auto session = HeadlessSession::open(invocation, messageStreams(streams, output),
                                          answersForThisTerminal(arguments->removeUncertain));
     if (!session)
         return 1;
@@ -401,11 +401,12 @@ int runWindows(const Invocation& invocation, Streams streams)
 
 } // namespace
 
-int run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err)
+int run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err, AfterRun after)
 {
-    const auto invocation = parseInvocation(std::vector<std::string>(argv + 1, argv + argc));
+    auto invocation = parseInvocation(std::vector<std::string>(argv + 1, argv + argc));
     if (!invocation)
         return usageError(err, invocation.error().message);
+    invocation->processEndsAfter = after == AfterRun::ProcessEnds;
     switch (invocation->request) {
     case Invocation::Request::ShowHelp: out << usageText; return 0;
     case Invocation::Request::ShowVersion: out << "kestrova " << KESTROVA_VERSION << "\n"; return 0;

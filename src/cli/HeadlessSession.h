@@ -2,6 +2,7 @@
 // interface, and the service layer over both, with the folders and the version read.
 #pragma once
 
+#include "cli/Invocation.h"
 #include "cli/OpenMachine.h"
 #include "cli/TerminalUserInterface.h"
 #include "system/SystemServices.h"
@@ -20,8 +21,11 @@ struct Streams {
 class HeadlessSession {
 public:
     // Opens the machine the invocation names (or finds one); fails with one line on err.
-    static std::unique_ptr<HeadlessSession> open(const std::optional<std::string>& machineFolder, Streams streams,
+    static std::unique_ptr<HeadlessSession> open(const Invocation& invocation, Streams streams,
                                                  TerminalUserInterface::Answers answers);
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+    ~HeadlessSession();
 
     platform::Machine& machine() { return *m_opened.machine; }
     platform::Registry& registry() { return m_opened.machine->registry(); }
@@ -30,9 +34,11 @@ public:
     system::Clock& clock() { return m_clock; }
 
 private:
-    HeadlessSession(OpenedMachine opened, Streams streams, TerminalUserInterface::Answers answers);
+    HeadlessSession(OpenedMachine opened, Streams streams, TerminalUserInterface::Answers answers,
+                    bool processEndsAfter);
 
     OpenedMachine m_opened;
+    bool m_processEndsAfter;
     TerminalUserInterface m_ui;
     system::SystemClock m_clock;
     system::SystemServices m_services;

@@ -16,6 +16,7 @@ struct Invocation {
     std::optional<std::string> machineFolder; // --machine DIR
     std::string command;                      // "" opens the windows
     std::vector<std::string> arguments;       // the words after the command
+    bool processEndsAfter = false;            // see AfterRun (CommandLine.h); not a word
 };
 
 // Options come before the command; the command's own words are left to the command. A wrong

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    return kestrova::cli::run(argc, argv, std::cin, std::cout, std::cerr);
+    return kestrova::cli::run(argc, argv, std::cin, std::cout, std::cerr, kestrova::cli::AfterRun::ProcessEnds);
 }

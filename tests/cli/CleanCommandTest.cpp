@@ -4,6 +4,7 @@
 #include "support/ChildProcess.h"
 #include "support/FolderContents.h"
 #include "support/RecordedPrefix.h"
+#include "support/TempFolder.h"
 #include "platform/regedit/RegKeyExport.h"
 #include "platform/registry/Registry.h"
 
@@ -229,6 +230,21 @@ TEST(CleanCommandViewsTest, ACleaningAndItsUndoGiveBackBothViewsExactly)
     ASSERT_EQ(undone.status, 0) << undone.err;
     EXPECT_EQ(exported(folder, "HKEY_LOCAL_MACHINE"), before);
     fs::remove_all(folder);
+}
+
+// The preview's output and the undo file of a real run, byte for byte as recorded from this
+// machine (tests/data/clean): work on how the registry is read and stored must change neither.
+TEST_F(CleanCommandTest, PreviewAndUndoFileStayByteForByteAsRecorded)
+{
+    const fs::path recorded = fs::path(KESTROVA_TEST_DATA) / "clean";
+    const Outcome preview = clean({"--dry-run"});
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_EQ(preview.out, kestrova::testing::readFile(recorded / "sample-machine-preview.txt"));
+
+    const Outcome cleaned = clean({});
+    ASSERT_EQ(cleaned.status, 0) << cleaned.err;
+    EXPECT_EQ(kestrova::testing::readFile(folder / "drive_c/windows/system32/KvUndo.reg"),
+              kestrova::testing::readFile(recorded / "sample-machine-undo.reg"));
 }
 
 TEST_F(CleanCommandTest, WrongOptionsAreUsageErrors)

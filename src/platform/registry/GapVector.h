@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstddef>
 #include <iterator>
+#include <memory_resource>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -62,6 +63,8 @@ template <class T> class GapVector {
     using iterator = Iterator<GapVector, T>;
     using const_iterator = Iterator<const GapVector, const T>;
 
+    explicit GapVector(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : m_slots(memory) {}
+
     std::size_t size() const { return m_slots.size() - m_gapSize; }
     bool empty() const { return size() == 0; }
 
@@ -97,7 +100,7 @@ template <class T> class GapVector {
 
     // The items in order in a plain vector, for work on all of them at once (sorting, appending);
     // the gap is closed first.
-    std::vector<T>& items()
+    std::pmr::vector<T>& items()
     {
         moveGapTo(size());
         m_slots.resize(size());
@@ -132,7 +135,7 @@ template <class T> class GapVector {
         m_gapSize = m_slots.size() - count;
     }
 
-    std::vector<T> m_slots; // the items, with m_gapSize unused slots from m_gapStart
+    std::pmr::vector<T> m_slots; // the items, with m_gapSize unused slots from m_gapStart
     std::size_t m_gapStart = 0;
     std::size_t m_gapSize = 0;
 };

@@ -33,7 +33,7 @@ bool mayWriteHive(const std::filesystem::path& file, bool exists)
 
 Hive::Hive(std::filesystem::path file, std::string header, FileTime loadTime)
     : m_file(std::move(file)), m_header(std::move(header)),
-      m_root(std::make_shared<RegistryKey>(std::u16string(), this, loadTime))
+      m_arena(std::make_shared<HiveArena>()), m_root(RegistryKey::create(u"", this, loadTime))
 {
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 #include "platform/registry/FileStamp.h"
 #include "platform/registry/FileTime.h"
+#include "platform/registry/HiveArena.h"
 #include "platform/registry/RegistryKey.h"
 
 #include <filesystem>
@@ -25,6 +26,8 @@ class Hive {
 
     const std::filesystem::path& file() const { return m_file; }
     const KeyPtr& root() const { return m_root; }
+    // Where the hive's keys and values live (RegistryKey::create).
+    const std::shared_ptr<HiveArena>& arena() const { return m_arena; }
     const std::string& header() const { return m_header; }
 
     // Whether its keys may be changed: its file could be written when it was loaded, or changes
@@ -48,6 +51,7 @@ class Hive {
 
     std::filesystem::path m_file;
     std::string m_header;
+    std::shared_ptr<HiveArena> m_arena; // before m_root, which lives in it
     KeyPtr m_root;
     std::optional<FileStamp> m_stamp; // none while the file does not exist
     bool m_writable = false;

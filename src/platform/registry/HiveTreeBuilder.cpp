@@ -40,7 +40,7 @@ RegistryKey& HiveTreeBuilder::subkey(RegistryKey& parent, std::u16string_view na
         parent.m_subkeysUnordered = true;
         m_outOfOrder = true;
     }
-    auto created = std::make_shared<RegistryKey>(std::u16string(name), parent.m_hive, timeIfCreated);
+    KeyPtr created = RegistryKey::create(name, parent.m_hive, timeIfCreated);
     created->m_parent = &parent;
     children.push_back(std::move(created));
     return *children.back();
@@ -55,21 +55,42 @@ void HiveTreeBuilder::setTime(RegistryKey& key, FileTime time)
 void HiveTreeBuilder::setValue(RegistryKey& key, std::u16string_view name, std::uint32_t type,
                                std::span<const std::uint8_t> data)
 {
-    auto& values = key.m_values;
-    if (!key.m_valuesUnordered && !values.empty() && compareNames(values.back().name(), name) >= 0) {
-        const auto found = findByName(values, name);
-        if (found != values.end()) {
+    if (&key != m_valuesKey) {
+        flushValues();
+        m_valuesKey = &key;
+    }
+    if (!key.m_valuesUnordered && !m_values.empty() && compareNames(m_values.back().name(), name) >= 0) {
+        const auto found = findByName(m_values, name);
+        if (found != m_values.end()) {
             found->assign(type, data);
             return;
         }
         key.m_valuesUnordered = true;
         m_outOfOrder = true;
     }
-    values.emplace_back(name, type, data);
+    m_values.emplace_back(name, type, data, key.m_values.get_allocator().resource());
+}
+
+// Values that follow a key's earlier ones out of order (a key listed twice) are put in order,
+// merged with them, by finish().
+void HiveTreeBuilder::flushValues()
+{
+    if (!m_valuesKey)
+        return;
+    auto& values = m_valuesKey->m_values;
+    if (!values.empty() && !m_values.empty() && compareNames(values.back().name(), m_values.front().name()) >= 0) {
+        m_valuesKey->m_valuesUnordered = true;
+        m_outOfOrder = true;
+    }
+    values.reserve(values.size() + m_values.size());
+    std::move(m_values.begin(), m_values.end(), std::back_inserter(values));
+    m_values.clear();
+    m_valuesKey = nullptr;
 }
 
 void HiveTreeBuilder::finish()
 {
+    flushValues();
     if (m_outOfOrder)
         putInOrder(m_root);
     m_outOfOrder = false;

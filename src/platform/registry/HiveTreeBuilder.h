@@ -7,6 +7,10 @@
 // names listed twice included, and finish() puts every such key in order once, merging what was
 // listed twice as reading the lines in turn would have: the first spelling of a name stays, a
 // later key line's time, class and link mark win, a later value replaces an earlier one.
+//
+// The values of one key line wait in a list of the builder's and go into their key at once, in
+// a list of their exact number, when another key's value or the end comes: the hive's memory
+// (HiveArena.h) does not reuse what a list that grows one value at a time leaves behind.
 #pragma once
 
 #include "platform/registry/FileTime.h"
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kestrova::platform {
 
@@ -32,6 +37,7 @@ class HiveTreeBuilder {
     void finish();
 
   private:
+    void flushValues();
     void putInOrder(RegistryKey& key);
     static void orderSubkeys(RegistryKey& key);
     static void orderValues(RegistryKey& key);
@@ -39,6 +45,8 @@ class HiveTreeBuilder {
 
     RegistryKey& m_root;
     bool m_outOfOrder = false; // whether any key waits to be put in order
+    RegistryKey* m_valuesKey = nullptr; // the key whose values wait in m_values
+    std::vector<RegistryValue> m_values;
 };
 
 } // namespace kestrova::platform

@@ -1,14 +1,33 @@
 #include "platform/registry/RegistryKey.h"
 
+#include "platform/registry/Hive.h"
+#include "platform/registry/HiveArena.h"
 #include "platform/registry/NameOrder.h"
 
 #include <algorithm>
 
 namespace kestrova::platform {
 
-RegistryKey::RegistryKey(std::u16string name, Hive* hive, FileTime lastWriteTime)
-    : m_name(std::move(name)), m_hive(hive), m_lastWriteTime(lastWriteTime)
+namespace {
+
+std::pmr::memory_resource* memoryOf(Hive* hive)
 {
+    return hive ? hive->arena()->memory() : std::pmr::get_default_resource();
+}
+
+} // namespace
+
+RegistryKey::RegistryKey(std::u16string_view name, Hive* hive, FileTime lastWriteTime)
+    : m_name(name, memoryOf(hive)), m_hive(hive), m_lastWriteTime(lastWriteTime), m_subkeys(memoryOf(hive)),
+      m_values(memoryOf(hive))
+{
+}
+
+KeyPtr RegistryKey::create(std::u16string_view name, Hive* hive, FileTime lastWriteTime)
+{
+    if (!hive)
+        return std::make_shared<RegistryKey>(name, nullptr, lastWriteTime);
+    return std::allocate_shared<RegistryKey>(ArenaAllocator<RegistryKey>(hive->arena()), name, hive, lastWriteTime);
 }
 
 // A walk looks up the child it has just enumerated, then the next one, and after removing a
@@ -43,7 +62,7 @@ KeyPtr RegistryKey::subkey(std::u16string_view name, FileTime timeIfCreated)
         if (at != m_subkeys.size() && equalNames(m_subkeys[at]->name(), name))
             return m_subkeys[at];
     }
-    auto created = std::make_shared<RegistryKey>(std::u16string(name), m_hive, timeIfCreated);
+    KeyPtr created = create(name, m_hive, timeIfCreated);
     created->m_parent = this;
     m_subkeys.insert(m_subkeys.begin() + static_cast<std::ptrdiff_t>(at), created);
     return created;
@@ -63,7 +82,7 @@ void RegistryKey::removeSubkey(RegistryKey& child)
 
 void RegistryKey::mount(const KeyPtr& hiveRoot, std::u16string name)
 {
-    hiveRoot->m_name = std::move(name);
+    hiveRoot->m_name.assign(name);
     hiveRoot->m_parent = this;
     m_subkeys.insert(lowerBoundByName(m_subkeys, hiveRoot->m_name), hiveRoot);
 }
@@ -77,14 +96,14 @@ const RegistryValue* RegistryKey::findValue(std::u16string_view name) const
 void RegistryKey::setValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data)
 {
     if (m_values.empty() || compareNames(m_values.back().name(), name) < 0) {
-        m_values.emplace_back(name, type, data);
+        m_values.emplace_back(name, type, data, m_values.get_allocator().resource());
         return;
     }
     const auto position = lowerBoundByName(m_values, name);
     if (position != m_values.end() && equalNames(position->name(), name))
         position->assign(type, data);
     else
-        m_values.emplace(position, name, type, data);
+        m_values.emplace(position, name, type, data, m_values.get_allocator().resource());
 }
 
 bool RegistryKey::removeValue(std::u16string_view name)

@@ -3,6 +3,8 @@
 //
 // Keys are shared: the tree holds them, and so do open handles. A removed key is marked deleted
 // and detached, so a handle that still holds it can tell instead of reaching freed memory.
+// The keys of a hive, with their names, child lists and values, live in the hive's arena
+// (HiveArena.h), which each of them keeps alive; keys of no hive live on the heap.
 #pragma once
 
 #include "platform/registry/FileTime.h"
@@ -10,6 +12,7 @@
 #include "platform/registry/RegistryValue.h"
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +26,14 @@ using KeyPtr = std::shared_ptr<RegistryKey>;
 
 class RegistryKey {
   public:
-    // The keys above the hives (\Registry, \Registry\User) belong to no hive.
-    RegistryKey(std::u16string name, Hive* hive, FileTime lastWriteTime);
+    // The keys above the hives (\Registry, \Registry\User) belong to no hive. Keys of a hive are
+    // made with create(), in its arena.
+    RegistryKey(std::u16string_view name, Hive* hive, FileTime lastWriteTime);
+    static KeyPtr create(std::u16string_view name, Hive* hive, FileTime lastWriteTime);
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
 
-    const std::u16string& name() const { return m_name; }
+    std::u16string_view name() const { return m_name; }
     Hive* hive() const { return m_hive; }
     RegistryKey* parent() const { return m_parent; }
     bool isDeleted() const { return m_deleted; }
@@ -51,7 +56,7 @@ class RegistryKey {
     // Attaches the root of a hive below this key under the given name.
     void mount(const KeyPtr& hiveRoot, std::u16string name);
 
-    const std::vector<RegistryValue>& values() const { return m_values; }
+    const std::pmr::vector<RegistryValue>& values() const { return m_values; }
     const RegistryValue* findValue(std::u16string_view name) const;
     void setValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data);
     bool removeValue(std::u16string_view name);
@@ -61,14 +66,14 @@ class RegistryKey {
 
     std::size_t subkeyLowerBound(std::u16string_view name) const;
 
-    std::u16string m_name;
+    std::pmr::u16string m_name;
     Hive* m_hive;
     RegistryKey* m_parent = nullptr; // set while attached; a parent outlives its attached children
     FileTime m_lastWriteTime;
     GapVector<KeyPtr> m_subkeys;
     // Where the last child was found (see subkeyLowerBound). A registry is used by one thread.
     mutable std::size_t m_lastFoundSubkey = 0;
-    std::vector<RegistryValue> m_values;
+    std::pmr::vector<RegistryValue> m_values;
     std::unique_ptr<std::u16string> m_class; // rare, so kept out of line
     bool m_isLink = false;
     bool m_deleted = false;

@@ -2,27 +2,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kestrova::platform {
 
 namespace {
 
-std::unique_ptr<char16_t[]> makeStorage(std::u16string_view name, std::span<const std::uint8_t> data)
+std::size_t unitsFor(std::size_t nameLength, std::size_t dataSize)
 {
-    const std::size_t dataUnits = (data.size() + 1) / 2;
-    auto storage = std::make_unique_for_overwrite<char16_t[]>(name.size() + dataUnits);
-    std::copy(name.begin(), name.end(), storage.get());
-    if (!data.empty())
-        std::memcpy(storage.get() + name.size(), data.data(), data.size());
-    return storage;
+    return nameLength + (dataSize + 1) / 2;
 }
 
 } // namespace
 
-RegistryValue::RegistryValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data)
-    : m_storage(makeStorage(name, data)), m_nameLength(static_cast<std::uint32_t>(name.size())),
+RegistryValue::RegistryValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data,
+                             std::pmr::memory_resource* memory)
+    : m_memory(memory), m_nameLength(static_cast<std::uint32_t>(name.size())),
       m_dataSize(static_cast<std::uint32_t>(data.size())), m_type(type)
 {
+    m_storage = static_cast<char16_t*>(memory->allocate(storageBytes(), alignof(char16_t)));
+    std::copy(name.begin(), name.end(), m_storage);
+    if (!data.empty())
+        std::memcpy(m_storage + name.size(), data.data(), data.size());
 }
 
 RegistryValue::RegistryValue(const RegistryValue& other) : RegistryValue(other.name(), other.type(), other.data()) {}
@@ -34,9 +35,46 @@ RegistryValue& RegistryValue::operator=(const RegistryValue& other)
     return *this;
 }
 
+RegistryValue::RegistryValue(RegistryValue&& other) noexcept
+    : m_storage(std::exchange(other.m_storage, nullptr)), m_memory(other.m_memory),
+      m_nameLength(std::exchange(other.m_nameLength, 0)), m_dataSize(std::exchange(other.m_dataSize, 0)),
+      m_type(other.m_type)
+{
+}
+
+RegistryValue& RegistryValue::operator=(RegistryValue&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_storage = std::exchange(other.m_storage, nullptr);
+        m_memory = other.m_memory;
+        m_nameLength = std::exchange(other.m_nameLength, 0);
+        m_dataSize = std::exchange(other.m_dataSize, 0);
+        m_type = other.m_type;
+    }
+    return *this;
+}
+
+RegistryValue::~RegistryValue()
+{
+    release();
+}
+
 void RegistryValue::assign(std::uint32_t type, std::span<const std::uint8_t> data)
 {
-    *this = RegistryValue(name(), type, data);
+    *this = RegistryValue(name(), type, data, m_memory);
+}
+
+std::size_t RegistryValue::storageBytes() const
+{
+    return unitsFor(m_nameLength, m_dataSize) * sizeof(char16_t);
+}
+
+void RegistryValue::release()
+{
+    if (m_storage)
+        m_memory->deallocate(m_storage, storageBytes(), alignof(char16_t));
+    m_storage = nullptr;
 }
 
 } // namespace kestrova::platform

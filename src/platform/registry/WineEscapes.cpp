@@ -3,6 +3,7 @@
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace kestrova::platform {
@@ -97,6 +98,8 @@ template <class String> class BlockAppender {
             flush();
         return m_block + m_length;
     }
+    // How many units fit before the block is full.
+    std::size_t space() const { return kBlock - m_length; }
     void advance(std::size_t count) { m_length += count; }
     void put(Unit unit)
     {
@@ -151,6 +154,15 @@ void appendAsPlatformReadsUtf8(std::string_view run, std::u16string& out)
     }
 }
 
+// Bytes that stand for themselves wherever they are: ASCII but the backslash, the delimiters and
+// NUL. The decoder copies runs of them without looking at each byte for anything else.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 1; c < 0x80; ++c)
+        plain[static_cast<std::size_t>(c)] = c != '\\' && c != '"' && c != ']';
+    return plain;
+}();
+
 } // namespace
 
 std::size_t unescapeWineText(std::string_view text, char delimiter, std::u16string& out)
@@ -162,6 +174,15 @@ std::size_t unescapeWineText(std::string_view text, char delimiter, std::u16stri
         const char* const end = p + text.size();
         while (p < end) {
             const auto c = static_cast<unsigned char>(*p);
+            if (kPlainBytes[c]) {
+                char16_t* const room = units.room();
+                char16_t* o = room;
+                const char* const stop = p + std::min(units.space(), static_cast<std::size_t>(end - p));
+                while (p < stop && kPlainBytes[static_cast<unsigned char>(*p)])
+                    *o++ = static_cast<unsigned char>(*p++);
+                units.advance(static_cast<std::size_t>(o - room));
+                continue;
+            }
             if (c == static_cast<unsigned char>(delimiter)) {
                 units.flush();
                 return static_cast<std::size_t>(p + 1 - text.data());
@@ -225,17 +246,25 @@ std::size_t writeEscape(char* escape, char16_t unit, char16_t next)
 
 } // namespace
 
+// Runs of plain units are copied in a tight loop as far as the block has room.
 void appendEscapedWineText(std::string& out, std::u16string_view units, EscapeContext context)
 {
     const char16_t special1 = context == EscapeContext::KeyName ? u'[' : u'"';
     const char16_t special2 = context == EscapeContext::KeyName ? u']' : u'"';
     BlockAppender<std::string> text(out);
-    for (std::size_t i = 0; i < units.size(); ++i) {
+    for (std::size_t i = 0; i < units.size();) {
         const char16_t unit = units[i];
-        if (isPlain(unit, special1, special2))
-            text.put(static_cast<char>(unit));
-        else
-            text.advance(writeEscape(text.room(), unit, i + 1 < units.size() ? units[i + 1] : u'\0'));
+        if (isPlain(unit, special1, special2)) {
+            char* const room = text.room();
+            char* o = room;
+            const std::size_t stop = i + std::min(text.space(), units.size() - i);
+            for (; i < stop && isPlain(units[i], special1, special2); ++i)
+                *o++ = static_cast<char>(units[i]);
+            text.advance(static_cast<std::size_t>(o - room));
+            continue;
+        }
+        text.advance(writeEscape(text.room(), unit, i + 1 < units.size() ? units[i + 1] : u'\0'));
+        ++i;
     }
 }
 

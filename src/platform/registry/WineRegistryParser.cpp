@@ -51,6 +51,54 @@ bool consumeHexNumber(std::string_view& text, std::size_t maxDigits, std::uint64
     return count > 0;
 }
 
+enum class HexLine { Done, Continues, Malformed };
+
+// Appends the bytes of one line of hex data. Room for as many bytes as the line can hold is made
+// once; the run of "xx," that is most of a line is decoded by table without a check per byte,
+// and only the line's end (its last byte, a continuation, anything malformed) step by step.
+HexLine decodeHexLine(std::string_view text, std::vector<std::uint8_t>& data)
+{
+    const std::size_t start = data.size();
+    data.resize(start + text.size() / 3 + 1); // n bytes take at least 3n - 1 characters
+    std::uint8_t* out = data.data() + start;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (end - p >= 3) {
+        const int high = kHexDigitValues[static_cast<unsigned char>(p[0])];
+        const int low = kHexDigitValues[static_cast<unsigned char>(p[1])];
+        if ((high | low) < 0 || p[2] != ',')
+            break;
+        *out++ = static_cast<std::uint8_t>(high << 4 | low);
+        p += 3;
+    }
+    HexLine result = HexLine::Done;
+    while (true) {
+        const std::string_view rest(p, static_cast<std::size_t>(end - p));
+        if (isBlankLine(rest))
+            break;
+        if (rest.front() == '\\' && isBlankLine(rest.substr(1))) {
+            result = HexLine::Continues;
+            break;
+        }
+        const int high = hexDigitValue(rest.front());
+        const int low = rest.size() > 1 ? hexDigitValue(rest[1]) : -1;
+        if ((high | low) < 0) {
+            result = HexLine::Malformed;
+            break;
+        }
+        *out++ = static_cast<std::uint8_t>(high << 4 | low);
+        p += 2;
+        if (isBlankLine(std::string_view(p, static_cast<std::size_t>(end - p))))
+            break;
+        if (*p++ != ',') {
+            result = HexLine::Malformed;
+            break;
+        }
+    }
+    data.resize(static_cast<std::size_t>(out - data.data()));
+    return result;
+}
+
 // A short, printable quotation of a line for a message.
 std::string quoted(std::string_view line)
 {
@@ -313,26 +361,15 @@ Status Parser::parseHex(std::string_view text, std::uint32_t type)
 {
     m_data.clear();
     while (true) {
-        if (isBlankLine(text))
-            break;
-        if (text.front() == '\\' && isBlankLine(text.substr(1))) {
-            std::string_view next;
-            if (!m_lines.next(next))
-                return error("hex data continues past the end of the file");
-            text = trimLeft(next);
-            continue;
-        }
-        const int high = hexDigitValue(text.front());
-        const int low = text.size() > 1 ? hexDigitValue(text[1]) : -1;
-        if (high < 0 || low < 0)
+        const HexLine line = decodeHexLine(text, m_data);
+        if (line == HexLine::Malformed)
             return error("malformed hex data");
-        m_data.push_back(static_cast<std::uint8_t>(high * 16 + low));
-        text.remove_prefix(2);
-        if (isBlankLine(text))
+        if (line == HexLine::Done)
             break;
-        if (text.front() != ',')
-            return error("malformed hex data");
-        text.remove_prefix(1);
+        std::string_view next;
+        if (!m_lines.next(next))
+            return error("hex data continues past the end of the file");
+        text = trimLeft(next);
     }
     return store(type, m_data);
 }

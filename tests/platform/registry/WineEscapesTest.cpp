@@ -103,3 +103,32 @@ TEST(WineEscapes, StopsAtTheFirstUnescapedDelimiter)
         EXPECT_EQ(untouched, u"kept");
     }
 }
+
+// Plain text is copied in runs as far as the output block has room, both ways: runs that end just
+// before, at and after the block's end, followed by each kind of thing that stops a run.
+TEST(WineEscapes, PlainRunsOfAnyLengthMeetWhatFollowsThem)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::u16string units;
+    } stoppers[] = {
+        {"an escape", R"(\x41\\)", u"A\\"},
+        {"UTF-8", "\xc3\xa9", u"\u00e9"},
+        {"an escaped quote", R"(\")", u"\""},
+        {"a raw control", "\t\x01", u"\t\x01"},
+    };
+    for (const auto& [delimiter, other] : {std::pair{'"', ']'}, std::pair{']', '"'}}) {
+        for (std::size_t length = 500; length <= 520; ++length) {
+            for (const auto& stopper : stoppers) {
+                // The other context's delimiter stands for itself.
+                const std::string text = std::string(length, 'p') + stopper.text + other + std::string(600, 'q');
+                const std::u16string units = std::u16string(length, u'p') + stopper.units +
+                                             static_cast<char16_t>(other) + std::u16string(600, u'q');
+                EXPECT_EQ(unescaped(text, delimiter), units) << stopper.what << " after " << length;
+                const auto context = delimiter == '"' ? EscapeContext::Quoted : EscapeContext::KeyName;
+                EXPECT_EQ(unescaped(escaped(units, context), delimiter), units) << stopper.what << " after " << length;
+            }
+        }
+    }
+}
