@@ -2,7 +2,7 @@
 // the README. Runs offscreen: QT_QPA_PLATFORM=offscreen tools/grab_main_window OUT.png
 #include "cli/SampleMachine.h"
 #include "platform/Machine.h"
-#include "shell/Form3.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellApplication.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "cleaner/AppPathPhase.h"
 
-#include "cleaner/QuotedPathDialog.h"
+#include "cleaner/QuotedPathController.h"
 #include "cleaner/SharedKeyValue.h"
 #include "cleaner/SubkeyWalk.h"
 
@@ -47,8 +47,8 @@ std::optional<ProgramFinding> findProgram(CleaningContext& context, const std::s
     if (program.verdict != FileReferenceVerdict::Exists && value.starts_with('"')) {
         if (askAboutQuotedPath(context, RegRoot::LocalMachine, value, DoNotVerifyCaption))
             return std::nullopt;
-        // Command1 promises to verify the entry as it now stands.
-        asRead = registry.RegValue;
+        // Saving and verifying promises to verify the entry as it now stands.
+        asRead = registry.regValue;
         value = withoutOuterQuotes(asRead);
         program = checkProgram(context.references, asRead, value, view);
     }
@@ -80,11 +80,11 @@ bool mayRemove(CleaningContext& context, const ProgramFinding& finding)
 SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& name, FileView view)
 {
     system::ScanState& scan = context.scan();
-    scan.ScanSubPath = name;
-    scan.ScanValueName.clear();
+    scan.scanSubPath = name;
+    scan.scanValueName.clear();
     if (context.exceptions.excepts(ExceptionSection::AppPaths, name))
         return SubkeyOutcome::Kept;
-    const std::string keyPath = scan.ScanKey + name;
+    const std::string keyPath = scan.scanKey + name;
     context.showScanning(RegRoot::LocalMachine, keyPath);
     std::string valueName;
     if (!context.registry().RegKeyExists(RegRoot::LocalMachine, "", valueName))
@@ -111,10 +111,10 @@ void AppPathPhase::run(CleaningContext& context)
     const std::string programs = view.keyPath(RegRoot::LocalMachine, AppPathsKey).value_or(std::string(AppPathsKey));
     const FileView fileView = context.fileView(RegRoot::LocalMachine, AppPathsKey);
     system::ScanState& scan = context.scan();
-    scan.InClassScan = false;
-    scan.ScanKey = view.is32BitView() ? programs + "\\" : std::string(AppPathsScanKey);
-    scan.ScanValueName.clear();
-    context.registry().EnumKeyName.clear();
+    scan.inClassScan = false;
+    scan.scanKey = view.is32BitView() ? programs + "\\" : std::string(AppPathsScanKey);
+    scan.scanValueName.clear();
+    context.registry().enumKeyName.clear();
     walkSubkeys(context, RegRoot::LocalMachine, programs,
                 [&](const std::string& name) { return examineProgramKey(context, name, fileView); });
 }

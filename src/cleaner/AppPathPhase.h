@@ -12,7 +12,7 @@
 namespace kestrova::cleaner {
 
 // The key whose subkeys the phase walks, and the prefix its keys are tested, shown and removed
-// under (ScanKey, with "windows" in lower case as the run has always shown it).
+// under (scanKey, with "windows" in lower case as the run has always shown it).
 inline constexpr std::string_view AppPathsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 inline constexpr std::string_view AppPathsScanKey = "Software\\Microsoft\\windows\\CurrentVersion\\App Paths\\";
 

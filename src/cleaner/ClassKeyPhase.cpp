@@ -2,7 +2,7 @@
 
 #include "cleaner/Blanks.h"
 #include "cleaner/LocalServerCheck.h"
-#include "cleaner/QuotedPathDialog.h"
+#include "cleaner/QuotedPathController.h"
 #include "cleaner/SubkeyWalk.h"
 
 #include "system/RegistryText.h"
@@ -57,8 +57,8 @@ int weightForKeeping(ServerVerdict verdict)
 // program unwinds it.
 class InClassScan {
 public:
-    explicit InClassScan(system::ScanState& scan) : m_scan(scan) { m_scan.InClassScan = true; }
-    ~InClassScan() { m_scan.InClassScan = false; }
+    explicit InClassScan(system::ScanState& scan) : m_scan(scan) { m_scan.inClassScan = true; }
+    ~InClassScan() { m_scan.inClassScan = false; }
     InClassScan(const InClassScan&) = delete;
     InClassScan& operator=(const InClassScan&) = delete;
 
@@ -97,8 +97,8 @@ private:
 
     void showScanning(std::string_view subkey)
     {
-        m_scan.ScanSubPath = m_classKey + "\\" + std::string(subkey);
-        m_context.showScanning(RegRoot::ClassesRoot, m_scan.ScanKey + m_scan.ScanSubPath);
+        m_scan.scanSubPath = m_classKey + "\\" + std::string(subkey);
+        m_context.showScanning(RegRoot::ClassesRoot, m_scan.scanKey + m_scan.scanSubPath);
     }
 
     bool standInClassExists()
@@ -141,7 +141,7 @@ private:
         if (quotesNeedRepair(value)) {
             if (askAboutQuotedPath(m_context, RegRoot::ClassesRoot, value, AddToExceptionsCaption))
                 return {ServerVerdict::Skip, value};
-            value = m_registry.RegValue;
+            value = m_registry.regValue;
         }
         value = withoutOuterQuotes(value);
         const FileReferenceResult file = m_context.references.check(value, FileReferenceUse::InprocServer32, m_fileView);
@@ -160,17 +160,17 @@ private:
         if (quotesNeedRepair(value)) {
             if (askAboutQuotedPath(m_context, RegRoot::ClassesRoot, value, AddToExceptionsCaption))
                 return SubkeyOutcome::Kept;
-            value = m_registry.RegValue;
+            value = m_registry.regValue;
         }
         const FileReferenceResult file = m_context.references.check(value, FileReferenceUse::InprocServer, m_fileView);
         return act({serverVerdict(file.verdict), value});
     }
 
-    // The default value of a server subkey; ScanSubPath names the subkey, as the quoted-path
+    // The default value of a server subkey; scanSubPath names the subkey, as the quoted-path
     // dialog writes back there.
     std::string serverValue(std::string_view subkey)
     {
-        m_scan.ScanSubPath = m_classKey + "\\" + std::string(subkey);
+        m_scan.scanSubPath = m_classKey + "\\" + std::string(subkey);
         return m_registry.GetRegValue(subkeyPath(subkey), "", RegRoot::ClassesRoot);
     }
 
@@ -252,9 +252,9 @@ private:
     {
         const bool removed = m_context.removal.removeKey(RegRoot::ClassesRoot, m_path);
         m_context.ui.Yield();
-        m_scan.ScanKey = m_classesKey;
-        m_scan.ScanSubPath.clear();
-        m_scan.ScanValueName.clear();
+        m_scan.scanKey = m_classesKey;
+        m_scan.scanSubPath.clear();
+        m_scan.scanValueName.clear();
         return removed ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
     }
 
@@ -281,13 +281,13 @@ void ScanClassKeys(CleaningContext& context)
     const std::string classes = context.registryView.classesPath(ClassesKey);
     const std::string classesKey = classes + "\\";
     const FileView fileView = context.fileView(RegRoot::ClassesRoot, ClassesKey);
-    scan.ScanKey = classesKey;
-    scan.ScanSubPath.clear();
-    scan.ScanValueName.clear();
-    scan.SkipKey = false;
+    scan.scanKey = classesKey;
+    scan.scanSubPath.clear();
+    scan.scanValueName.clear();
+    scan.skipKey = false;
     walkSubkeys(context, RegRoot::ClassesRoot, classes, [&](const std::string&) {
         const SubkeyOutcome outcome =
-            ClassExamination(context, context.registry().EnumKeyName, classesKey, fileView).examine();
+            ClassExamination(context, context.registry().enumKeyName, classesKey, fileView).examine();
         context.view.showPleaseWait(false);
         return outcome;
     });

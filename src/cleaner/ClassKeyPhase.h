@@ -16,7 +16,7 @@ public:
 };
 
 // The walk of the phase. InClassScan is set while it runs, so that the quoted-path dialog files
-// its exceptions under "ClassKey"; ScanKey is the view's "CLSID\" throughout.
+// its exceptions under "ClassKey"; scanKey is the view's "CLSID\" throughout.
 void ScanClassKeys(CleaningContext& context);
 
 } // namespace kestrova::cleaner

@@ -27,13 +27,13 @@ platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::stri
         else if (word == "--remove-uncertain")
             parsed.removeUncertain = true;
         else if (word == "--no-dll")
-            parsed.options.Check1 = true;
+            parsed.options.skipDllRegistration = true;
         else if (word == "--no-ocx")
-            parsed.options.Check2 = true;
+            parsed.options.skipOcxRegistration = true;
         else if (word == "--no-fonts")
-            parsed.options.Check3 = true;
+            parsed.options.skipFontCheck = true;
         else if (word == "--slow")
-            parsed.options.Check4 = true;
+            parsed.options.slowDllRegistration = true;
         else if (word == "--no-menu-entries")
             parsed.options.skipMenuEntries = true;
         else if (word == "--help" && arguments.size() == 1)
@@ -45,15 +45,15 @@ platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::stri
 }
 
 int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
-                    system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
+                    system::Clock& clock, const CleanArguments& arguments, std::string_view appDir,
                     std::ostream& out, std::ostream& err)
 {
     TerminalCleanerView view(out, ui, arguments.options.dryRun);
-    return runCleanCommand(services, machine, ui, clock, arguments, AppDir, view, err);
+    return runCleanCommand(services, machine, ui, clock, arguments, appDir, view, err);
 }
 
 int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
-                    system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
+                    system::Clock& clock, const CleanArguments& arguments, std::string_view appDir,
                     CleanerView& view, std::ostream& err)
 {
     const bool dryRun = arguments.options.dryRun;
@@ -68,14 +68,14 @@ int runCleanCommand(system::SystemServices& services, platform::Machine& machine
         if (platform::Status writable = registry.checkFilesWritable(); !writable)
             return failure(err, writable.error().describe());
     }
-    bool FileIsOpen = false;
-    bool NoSave = false;
+    bool undoFileStarted = false;
+    bool undoFileFiled = false;
     CleaningOptions options = arguments.options;
     if (!options.skipMenuEntries && !options.desktop)
         options.desktop = DesktopFolders::ofThisUser();
-    CleaningRun run(services, machine, view, ui, clock, options, std::string(AppDir));
+    CleaningRun run(services, machine, view, ui, clock, options, std::string(appDir));
     run.saveBeforeSummary();
-    run.run({FileIsOpen, NoSave}, false);
+    run.run({undoFileStarted, undoFileFiled}, false);
     if (run.failure())
         return failure(err, *run.failure());
     return 0;

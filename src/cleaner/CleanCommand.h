@@ -50,19 +50,19 @@ struct CleanArguments {
 // arguments are the words after "clean".
 platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::string>& arguments);
 
-// Runs the cleaning run without windows and saves the registry (not in a preview). AppDir must
+// Runs the cleaning run without windows and saves the registry (not in a preview). appDir must
 // be laid out for a real run; the caller shows the help when it was asked for. Returns the exit
 // status: 1, with one line on err, when the run could not do its job (a hive that cannot be
 // written, said before any scan; an undo file that cannot be filed, written or flushed; a save
 // that was refused).
 int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
-                    system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
+                    system::Clock& clock, const CleanArguments& arguments, std::string_view appDir,
                     std::ostream& out, std::ostream& err);
 
 // The same with the caller's view of the run in place of the terminal's (the command line's
 // machine-readable output).
 int runCleanCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
-                    system::Clock& clock, const CleanArguments& arguments, std::string_view AppDir,
+                    system::Clock& clock, const CleanArguments& arguments, std::string_view appDir,
                     CleanerView& view, std::ostream& err);
 
 } // namespace kestrova::cleaner

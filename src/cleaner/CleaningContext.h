@@ -27,7 +27,7 @@ struct CleaningContext {
     CleanerView& view;
     system::UserInterface& ui;
     const CleaningOptions& options;
-    std::string AppDir; // the program's folder, a Windows path without a closing backslash
+    std::string appDir; // the program's folder, a Windows path without a closing backslash
     int menuEntriesRemoved = 0; // desktop menu entries moved to the trash (or, in a preview, found)
     RegistryView registryView = RegistryView::own(false); // set for each view by EachRegistryView
 
@@ -45,7 +45,7 @@ struct CleaningContext {
         return registryView.fileView(machine.registry(), root, ownPath);
     }
 
-    // Label2 while a key is examined: "Scanning Registry Key: ", a carriage return, the root's
+    // The description line while a key is examined: "Scanning Registry Key: ", a carriage return, the root's
     // label ("HKEY_CLASSES_ROOT\ " with a blank after the backslash) and the key path.
     void showScanning(system::RegRoot root, std::string_view keyPath);
 };

@@ -9,10 +9,10 @@
 namespace kestrova::cleaner {
 
 struct CleaningOptions {
-    bool Check1 = false; // "Do not register DLL files"
-    bool Check2 = false; // "Do not register OCX files"
-    bool Check3 = false; // "Do not check Fonts"
-    bool Check4 = false; // "Register DLLs slower so I can watch"
+    bool skipDllRegistration = false; // "Do not register DLL files"
+    bool skipOcxRegistration = false; // "Do not register OCX files"
+    bool skipFontCheck = false; // "Do not check Fonts"
+    bool slowDllRegistration = false; // "Register DLLs slower so I can watch"
     // A preview: every scan runs against the registry in memory, and nothing is written to the
     // machine: no hive, undo file, exception list, settings or Desktop.ini. The caller must not
     // save the registry afterwards.

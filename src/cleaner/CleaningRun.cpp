@@ -33,9 +33,9 @@ std::string notCleaned(std::string_view what, const platform::Error& error)
 
 } // namespace
 
-std::string cleanedText(std::string_view SystemDir)
+std::string cleanedText(std::string_view systemDir)
 {
-    const std::string undo = std::string(SystemDir) + "\\KvUndo.reg";
+    const std::string undo = std::string(systemDir) + "\\KvUndo.reg";
     return "The Registry has been cleaned and the file " + undo +
            " has been created. To undo the changes, click on Undo Changes made in Registry or double click on the "
            "file " +
@@ -55,9 +55,9 @@ std::string previewText(int removedCount)
 }
 
 CleaningRun::CleaningRun(system::SystemServices& services, platform::Machine& machine, CleanerView& view,
-                         system::UserInterface& ui, system::Clock& clock, CleaningOptions options, std::string AppDir)
+                         system::UserInterface& ui, system::Clock& clock, CleaningOptions options, std::string appDir)
     : m_services(services), m_machine(machine), m_view(view), m_ui(ui), m_clock(clock), m_options(options),
-      m_AppDir(std::move(AppDir)), m_phases(cleaningPhases())
+      m_appDir(std::move(appDir)), m_phases(cleaningPhases())
 {
 }
 
@@ -66,12 +66,12 @@ CleaningOutcome CleaningRun::run(MainWindowFlags flags, bool askFirst)
     if (!prologue(flags, askFirst))
         return CleaningOutcome::Cancelled;
 
-    ExceptionList exceptions(m_machine.paths(), m_AppDir);
+    ExceptionList exceptions(m_machine.paths(), m_appDir);
     if (m_options.dryRun)
         exceptions.holdWritesInMemory();
     const bool mayScan = prepareExceptions(exceptions);
 
-    m_view.setShowMe(true);
+    m_view.setDescriptionInUse(true);
     bool scansAllowed = mayScan;
     if (mayScan) {
         if (platform::Status applied = ApplyVendorKeyRules(exceptions, m_services.registry, m_services.scan, m_ui);
@@ -82,22 +82,22 @@ CleaningOutcome CleaningRun::run(MainWindowFlags flags, bool askFirst)
         }
     }
 
-    if (!m_options.Check1)
+    if (!m_options.skipDllRegistration)
         m_view.showMonthlyAdvice(true);
     m_view.setBusy(true);
-    flags.FileIsOpen = false;
+    flags.undoFileStarted = false;
 
-    const int removedCount = scansAllowed ? runPhases(flags.FileIsOpen, exceptions) : 0;
+    const int removedCount = scansAllowed ? runPhases(flags.undoFileStarted, exceptions) : 0;
     if (m_saveBeforeSummary && !m_options.dryRun)
-        saveRemovals(flags.FileIsOpen);
+        saveRemovals(flags.undoFileStarted);
 
-    m_services.scan.InTypeLibScan = false;
+    m_services.scan.inTypeLibScan = false;
     m_view.setHourglass(false);
-    summary(flags.FileIsOpen, removedCount);
+    summary(flags.undoFileStarted, removedCount);
     m_view.setBusy(false);
     repairShellFolders();
     pause(3);
-    m_view.setShowMe(false);
+    m_view.setDescriptionInUse(false);
     return CleaningOutcome::Finished;
 }
 
@@ -105,27 +105,27 @@ bool CleaningRun::prologue(MainWindowFlags flags, bool askFirst)
 {
     m_services.folders.LoadWindowsDir();
     m_services.folders.LoadSystemDir();
-    flags.FileIsOpen = false;
+    flags.undoFileStarted = false;
     const bool undoExists = m_services.files.FileExists(system::undoFilePath(m_services.folders));
-    if (!undoExists || flags.NoSave) {
+    if (!undoExists || flags.undoFileFiled) {
         // An undo file already filed stays where it is; the first removal starts it afresh.
         if (askFirst && m_ui.ask(PlainQuestion, Buttons::OkCancel) != Answer::Ok)
             return false;
     } else if (!fileUndoInKeysFolder(askFirst)) {
         return false;
     }
-    flags.NoSave = false;
+    flags.undoFileFiled = false;
     return true;
 }
 
 bool CleaningRun::fileUndoInKeysFolder(bool askFirst)
 {
     const platform::PathResolver& paths = m_machine.paths();
-    const std::string keys = system::keysFolder(m_AppDir);
+    const std::string keys = system::keysFolder(m_appDir);
     const auto now = system::timeOfDay(static_cast<std::time_t>(m_clock.now()));
     const std::string name = system::freeSavedUndoName(paths, keys, now);
     const std::string question = "If you want to clean the Registry again the current Kvundo.reg file will be saved as " +
-                                 platform::asciiLower(m_AppDir) + "\\keys\\" + name + ". Continue?";
+                                 platform::asciiLower(m_appDir) + "\\keys\\" + name + ". Continue?";
     if (askFirst && m_ui.ask(question, Buttons::OkCancel) != Answer::Ok)
         return false;
     if (m_options.dryRun)
@@ -161,17 +161,17 @@ bool CleaningRun::prepareExceptions(const ExceptionList& list)
     return false;
 }
 
-int CleaningRun::runPhases(bool& FileIsOpen, const ExceptionList& exceptions)
+int CleaningRun::runPhases(bool& undoFileStarted, const ExceptionList& exceptions)
 {
     // A preview writes nothing, so that it may look at each folder once for the whole run: it
     // sees each folder as it was at its first look, instead of checking it again at every test.
     std::optional<platform::PathResolver::SteadyView> steady;
     if (m_options.dryRun)
         steady.emplace(m_machine.paths());
-    system::UndoFile undo(m_services, m_machine, m_ui, FileIsOpen);
+    system::UndoFile undo(m_services, m_machine, m_ui, undoFileStarted);
     RegistryRemoval removal(m_services.registry, undo, m_view, m_ui, m_options.dryRun);
     const FileReferenceCheck references(m_services.files, m_services.folders, m_services.drives);
-    CleaningContext context{m_services, m_machine, exceptions, references, removal, m_view, m_ui, m_options, m_AppDir};
+    CleaningContext context{m_services, m_machine, exceptions, references, removal, m_view, m_ui, m_options, m_appDir};
     try {
         for (const auto& phase : m_phases)
             phase->run(context);
@@ -195,7 +195,7 @@ int CleaningRun::runPhases(bool& FileIsOpen, const ExceptionList& exceptions)
     return removal.removedCount();
 }
 
-void CleaningRun::saveRemovals(bool FileIsOpen)
+void CleaningRun::saveRemovals(bool undoFileStarted)
 {
     if (!m_undoOnDisk)
         return;
@@ -203,7 +203,7 @@ void CleaningRun::saveRemovals(bool FileIsOpen)
     if (platform::Status writable = registry.checkWritable(); !writable) {
         // Refused before any file was written: not one removal happened, so the entries that
         // record them go (an earlier run's undo file has been filed in the Keys folder).
-        if (FileIsOpen) {
+        if (undoFileStarted) {
             if (const auto host = m_machine.paths().toHostPath(system::undoFilePath(m_services.folders))) {
                 std::error_code ignored;
                 std::filesystem::remove(*host, ignored);
@@ -224,7 +224,7 @@ void CleaningRun::fail(std::string reason)
         m_failure = std::move(reason);
 }
 
-void CleaningRun::summary(bool FileIsOpen, int removedCount)
+void CleaningRun::summary(bool undoFileStarted, int removedCount)
 {
     if (m_failure) {
         const std::string text = "The Registry was not cleaned as asked: " + *m_failure;
@@ -234,8 +234,8 @@ void CleaningRun::summary(bool FileIsOpen, int removedCount)
         const std::string text = previewText(removedCount);
         m_view.showProgress(text);
         m_ui.ask(text, Buttons::Ok);
-    } else if (FileIsOpen) {
-        const std::string text = cleanedText(m_services.folders.SystemDir);
+    } else if (undoFileStarted) {
+        const std::string text = cleanedText(m_services.folders.systemDir);
         m_view.showProgress(text);
         m_ui.ask(text + "\r\r" + std::string(RunAgainAdvice), Buttons::Ok);
     } else {
@@ -250,7 +250,7 @@ void CleaningRun::repairShellFolders()
 {
     if (m_options.dryRun)
         return;
-    m_services.files.WriteIniString(m_services.folders.WindowsDir + "\\Fonts\\Desktop.ini", ShellClassInfo, "UICLSID",
+    m_services.files.WriteIniString(m_services.folders.windowsDir + "\\Fonts\\Desktop.ini", ShellClassInfo, "UICLSID",
                                     "{BD84B380-8CA2-1069-AB1D-08000948F534}");
     // The path stands as written, whatever drive holds Windows.
     m_services.files.WriteIniString("C:\\Recycled\\Desktop.ini", ShellClassInfo, "CLSID",

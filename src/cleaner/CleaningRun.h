@@ -23,8 +23,8 @@ namespace kestrova::cleaner {
 
 // The main window's flags that a run reads and sets.
 struct MainWindowFlags {
-    bool& FileIsOpen; // the undo file was started in this run
-    bool& NoSave;     // the current undo file has already been filed in the Keys folder
+    bool& undoFileStarted; // the undo file was started in this run
+    bool& undoFileFiled;     // the current undo file has already been filed in the Keys folder
 };
 
 enum class CleaningOutcome {
@@ -34,7 +34,7 @@ enum class CleaningOutcome {
 
 // The texts of the summary.
 inline constexpr std::string_view NothingFoundText = "No file system errors found in the Registry";
-std::string cleanedText(std::string_view SystemDir);
+std::string cleanedText(std::string_view systemDir);
 // A preview's summary when it found something.
 std::string previewText(int removedCount);
 // The closing note of a run that moved (or in a preview, found) menu entries of Wine's.
@@ -46,7 +46,7 @@ inline constexpr std::string_view RunAgainAdvice =
 class CleaningRun {
 public:
     CleaningRun(system::SystemServices& services, platform::Machine& machine, CleanerView& view,
-                system::UserInterface& ui, system::Clock& clock, CleaningOptions options, std::string AppDir);
+                system::UserInterface& ui, system::Clock& clock, CleaningOptions options, std::string appDir);
 
     // The phases to run instead of the standard ones (tests).
     void usePhases(std::vector<std::unique_ptr<CleaningPhase>> phases) { m_phases = std::move(phases); }
@@ -66,12 +66,12 @@ private:
     bool fileUndoInKeysFolder(bool askFirst);
     bool prepareExceptions(const class ExceptionList& list);
     // Returns how many entries were removed.
-    int runPhases(bool& FileIsOpen, const class ExceptionList& exceptions);
+    int runPhases(bool& undoFileStarted, const class ExceptionList& exceptions);
     // Saves the registry unless the undo file is not on the disk; a registry refused before any
     // file was written takes this run's undo file with it, since its removals did not happen.
-    void saveRemovals(bool FileIsOpen);
+    void saveRemovals(bool undoFileStarted);
     void fail(std::string reason);
-    void summary(bool FileIsOpen, int removedCount);
+    void summary(bool undoFileStarted, int removedCount);
     void repairShellFolders();
     void pause(int seconds);
 
@@ -81,7 +81,7 @@ private:
     system::UserInterface& m_ui;
     system::Clock& m_clock;
     CleaningOptions m_options;
-    std::string m_AppDir;
+    std::string m_appDir;
     std::vector<std::unique_ptr<CleaningPhase>> m_phases;
     int m_menuEntriesRemoved = 0;
     bool m_saveBeforeSummary = false;

@@ -8,9 +8,9 @@ bool liesOnLocalDrive(std::string_view path, system::DriveInfo& drives)
         return false;
     // GetDriveKind leaves the last kind in place for a type it does not know; a kind left over
     // from an earlier path must not make this one local.
-    drives.DriveKind.clear();
+    drives.driveKind.clear();
     drives.GetDriveKind(path.substr(0, 1));
-    return drives.DriveKind == "Local Drive";
+    return drives.driveKind == "Local Drive";
 }
 
 } // namespace kestrova::cleaner

@@ -104,9 +104,9 @@ std::optional<std::string> keyEntryProblem(ExceptionKeyKind kind, std::string_vi
     const KeyKindText& text = kindText(kind);
     if (auto problem = entryNameProblem(text.section, answer))
         return problem;
-    scan.ScanKey = std::string(text.parent) + std::string(answer);
-    scan.ScanSubPath.clear();
-    scan.ScanValueName.clear();
+    scan.scanKey = std::string(text.parent) + std::string(answer);
+    scan.scanSubPath.clear();
+    scan.scanValueName.clear();
     std::string valueName;
     if (!registry.RegKeyExists(text.root, "", valueName))
         return "The Key " + fullKeyName(text, answer) + " does not exist. Check your entry and try again.";

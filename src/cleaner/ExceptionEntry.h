@@ -23,7 +23,7 @@ std::string keyEntryPrompt(ExceptionKeyKind kind);
 // The message for the first check that the answer fails, nothing when it passes them all: the
 // kind's own rules, then a name that the list cannot hold or that is no single key (a
 // backslash, a control character), then the key's existence. The existence test goes through
-// RegKeyExists with ScanKey set to the key's path and ScanSubPath and ScanValueName cleared.
+// RegKeyExists with scanKey set to the key's path and scanSubPath and scanValueName cleared.
 std::optional<std::string> keyEntryProblem(ExceptionKeyKind kind, std::string_view answer,
                                            system::RegistryAccess& registry, system::ScanState& scan);
 // The Yes/No question asked before the answer is written.

@@ -1,4 +1,4 @@
-// The exception list file AppDir\Badfile.sfc: the registry keys that no scan may read or remove
+// The exception list file appDir\Badfile.sfc: the registry keys that no scan may read or remove
 // and the files that the registration pass must not register, one INI section per kind. The file
 // is read again at a lookup whenever it changed, so an entry added during a run, by the program or
 // by hand, counts for every later lookup.
@@ -41,12 +41,12 @@ public:
     // as it was.
     void holdWritesInMemory() { m_heldWrites.emplace(); }
 
-    // AppDir\Badfile.sfc.
+    // appDir\Badfile.sfc.
     const std::string& path() const { return m_path; }
     // Whether anything (even an unreadable file) stands at the list's path.
     bool exists() const;
 
-    // Copies AppDir\Readme.txt to the list when the list does not exist and the seed does; does
+    // Copies appDir\Readme.txt to the list when the list does not exist and the seed does; does
     // nothing otherwise. An existing list is never replaced.
     platform::Status createFromSeed() const;
 

@@ -55,7 +55,7 @@ bool moreCautious(FileReferenceVerdict verdict, FileReferenceVerdict than)
 FileReferenceResult FileReferenceCheck::check(std::string_view value, FileReferenceUse use, FileView view) const
 {
     const auto steady = m_files.steadyView();
-    const ViewedFiles files(m_files, view, m_folders.WindowsDir);
+    const ViewedFiles files(m_files, view, m_folders.windowsDir);
     const auto folders = searchFolders(use, m_folders);
     // Cutting the program out tests the name it settles on, and so does the verdict: once is enough.
     std::string lastName;
@@ -76,7 +76,7 @@ FileReferenceResult FileReferenceCheck::checkInFolderList(std::string_view folde
                                                           FileView view) const
 {
     const auto steady = m_files.steadyView();
-    const ViewedFiles files(m_files, view, m_folders.WindowsDir);
+    const ViewedFiles files(m_files, view, m_folders.windowsDir);
     const auto entries = listEntries(folderList);
     FileReferenceResult result{FileReferenceVerdict::Missing,
                                inFolder(entries.empty() ? std::string_view{} : entries.front(), fileName)};

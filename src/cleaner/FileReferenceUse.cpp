@@ -8,13 +8,13 @@ std::vector<std::string> searchFolders(FileReferenceUse use, const system::Folde
     case FileReferenceUse::OpenCommand:
     case FileReferenceUse::InprocServer32:
     case FileReferenceUse::LocalServer:
-        return {folders.WindowsDir, folders.SystemDir, folders.AltSystemDir};
+        return {folders.windowsDir, folders.systemDir, folders.altSystemDir};
     case FileReferenceUse::InprocServer:
     case FileReferenceUse::AppPath:
     case FileReferenceUse::TypeLibWin32:
         break;
     }
-    return {folders.SystemDir, folders.AltSystemDir};
+    return {folders.systemDir, folders.altSystemDir};
 }
 
 } // namespace kestrova::cleaner

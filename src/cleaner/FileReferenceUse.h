@@ -18,7 +18,7 @@ enum class FileReferenceUse {
     TypeLibWin32,   // a type library's file (its win32, win64 or win16 entry)
 };
 
-// The folders tried after the value itself: WindowsDir, SystemDir and AltSystemDir for the
+// The folders tried after the value itself: windowsDir, systemDir and altSystemDir for the
 // open command and the 32-bit and local servers; only the two system folders for the others.
 std::vector<std::string> searchFolders(FileReferenceUse use, const system::Folders& folders);
 

@@ -85,7 +85,7 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
                       FileView fileView)
 {
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
-    const std::string& enumerated = context.registry().EnumKeyName;
+    const std::string& enumerated = context.registry().enumKeyName;
     if (!enumerated.starts_with('.'))
         return SubkeyOutcome::Kept;
     const std::string key = keysAbove + enumerated;

@@ -36,7 +36,7 @@ bool namesOnlyUnregisteredProxyStubs(system::RegistryAccess& registry, const std
 SubkeyOutcome examine(CleaningContext& context, const std::string& interfaces)
 {
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
-    const std::string interfacePath = interfaces + "\\" + context.registry().EnumKeyName;
+    const std::string interfacePath = interfaces + "\\" + context.registry().enumKeyName;
     context.showScanning(ClassesRoot, interfacePath);
     if (!namesOnlyUnregisteredProxyStubs(context.registry(), interfacePath))
         return SubkeyOutcome::Kept;

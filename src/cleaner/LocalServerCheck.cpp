@@ -1,6 +1,6 @@
 #include "cleaner/LocalServerCheck.h"
 
-#include "cleaner/QuotedPathDialog.h"
+#include "cleaner/QuotedPathController.h"
 
 #include "platform/TextEncoding.h"
 
@@ -42,11 +42,11 @@ ServerJudgement CheckLocalServer(CleaningContext& context, std::string_view clas
 {
     system::ScanState& scan = context.scan();
     system::RegistryAccess& registry = context.registry();
-    scan.ScanSubPath = std::string(classKey) + "\\" + std::string(serverSubkey);
-    const std::string serverKey = scan.ScanKey + scan.ScanSubPath;
+    scan.scanSubPath = std::string(classKey) + "\\" + std::string(serverSubkey);
+    const std::string serverKey = scan.scanKey + scan.scanSubPath;
 
     std::string value = registry.GetRegValue(serverKey, "", RegRoot::ClassesRoot);
-    const bool expandable = registry.RegIsExpand;
+    const bool expandable = registry.regIsExpand;
     context.showScanning(RegRoot::ClassesRoot, serverKey);
     if ((!value.empty() && expandable) || runsThroughRundll32(value) || namesRegisteredAppId(registry, serverKey))
         return {ServerVerdict::Keep, value};
@@ -64,7 +64,7 @@ ServerJudgement CheckLocalServer(CleaningContext& context, std::string_view clas
         if (askAboutQuotedPath(context, RegRoot::ClassesRoot, value, AddToExceptionsCaption))
             return {ServerVerdict::Skip, value};
         // The edited command line is checked as the platform would start it, arguments cut off.
-        value = registry.RegValue;
+        value = registry.regValue;
         file = context.references.check(value, FileReferenceUse::LocalServer, fileView);
     }
     return {serverVerdict(file.verdict), value};

@@ -32,7 +32,7 @@ ServerVerdict serverVerdict(FileReferenceVerdict file);
 // run through rundll32 and servers whose "AppID" value names a registered AppID are not checked.
 // The program is cut out of the command line as the platform starts it; a quoted value whose
 // program is missing is first offered in the quoted-path dialog, and checked again as edited.
-// Sets ScanSubPath to classKey & "\" & serverSubkey; removes nothing itself. The program is looked
+// Sets scanSubPath to classKey & "\" & serverSubkey; removes nothing itself. The program is looked
 // for through fileView, the view of the class key.
 ServerJudgement CheckLocalServer(CleaningContext& context, std::string_view classKey, std::string_view serverSubkey,
                                  FileView fileView);

@@ -135,14 +135,14 @@ void registerDlls(CleaningContext& context)
     const SilencedSystemSounds silenced(context.machine.registry());
     context.view.showRegistrationNote(true);
 
-    const std::string SystemDir = context.folders().SystemDir;
-    const std::string regsvr32 = SystemDir + "\\regsvr32.exe";
+    const std::string systemDir = context.folders().systemDir;
+    const std::string regsvr32 = systemDir + "\\regsvr32.exe";
     if (!context.services.files.FileExists(regsvr32))
         return;
-    // The DLLs of the other system folder are registered with the regsvr32 of SystemDir.
-    for (const std::string& folder : {SystemDir, context.folders().AltSystemDir}) {
+    // The DLLs of the other system folder are registered with the regsvr32 of systemDir.
+    for (const std::string& folder : {systemDir, context.folders().altSystemDir}) {
         const std::vector<std::string> names = listFiles(context.machine.paths(), folder, ".dll");
-        if (folder == SystemDir)
+        if (folder == systemDir)
             context.ui.Yield();
         else
             context.services.processes.WaitSeconds(0);
@@ -151,7 +151,7 @@ void registerDlls(CleaningContext& context)
             if (!announce(context, DllProgress, file, name))
                 continue;
             startHidden(context, regsvr32, "/s", file);
-            if (context.options.Check4)
+            if (context.options.slowDllRegistration)
                 context.services.processes.WaitSeconds(1);
         }
     }
@@ -161,16 +161,16 @@ void registerDlls(CleaningContext& context)
 bool registerOcxFiles(CleaningContext& context)
 {
     context.view.showMonthlyAdvice(true);
-    const std::string SystemDir = context.folders().SystemDir;
-    const std::string regocx32 = SystemDir + "\\regocx32.exe";
+    const std::string systemDir = context.folders().systemDir;
+    const std::string regocx32 = systemDir + "\\regocx32.exe";
     if (!context.services.files.FileExists(regocx32))
         return false;
     context.view.showProgress(OcxProgress);
-    const std::vector<std::string> names = listFiles(context.machine.paths(), SystemDir, ".ocx");
+    const std::vector<std::string> names = listFiles(context.machine.paths(), systemDir, ".ocx");
     context.services.processes.WaitSeconds(0);
-    // No pause after an OCX, whatever Check4 says.
+    // No pause after an OCX, whatever slowDllRegistration says.
     for (const std::string& name : names) {
-        const std::string file = SystemDir + "\\" + name;
+        const std::string file = systemDir + "\\" + name;
         if (announce(context, OcxProgress, file, name))
             startHidden(context, regocx32, "", file);
     }
@@ -181,9 +181,9 @@ void saveOptions(CleaningContext& context)
 {
     const auto flag = [](bool ticked) { return ticked ? "1" : "0"; };
     context.services.settings.WriteSetting(SettingsApplication, SettingsSection, "CheckOcx",
-                                           flag(context.options.Check2));
+                                           flag(context.options.skipOcxRegistration));
     context.services.settings.WriteSetting(SettingsApplication, SettingsSection, "CheckDll",
-                                           flag(context.options.Check1));
+                                           flag(context.options.skipDllRegistration));
 }
 
 } // namespace
@@ -194,9 +194,9 @@ void RegistrationPass::run(CleaningContext& context)
     // the pass itself writes the sounds and the settings.
     if (context.options.dryRun)
         return;
-    if (!context.options.Check1)
+    if (!context.options.skipDllRegistration)
         registerDlls(context);
-    const bool optionsDue = context.options.Check2 || registerOcxFiles(context);
+    const bool optionsDue = context.options.skipOcxRegistration || registerOcxFiles(context);
     if (optionsDue)
         saveOptions(context);
     context.view.showRegistrationNote(false);

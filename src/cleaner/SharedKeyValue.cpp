@@ -1,6 +1,6 @@
 #include "cleaner/SharedKeyValue.h"
 
-#include "cleaner/QuotedPathDialog.h"
+#include "cleaner/QuotedPathController.h"
 
 namespace kestrova::cleaner {
 
@@ -11,7 +11,7 @@ bool foundThrough32BitVariables(CleaningContext& context, system::RegRoot root, 
     if (view != FileView::EitherView)
         return false;
     registry.GetRegValue(keyPath, "", root);
-    if (!registry.RegIsExpand)
+    if (!registry.regIsExpand)
         return false;
     registry.useProgramFoldersOf32BitView(true);
     const std::string value = registry.GetRegValue(keyPath, "", root);

@@ -30,7 +30,7 @@ void walkSubkeys(CleaningContext& context, system::RegRoot root, std::string_vie
     std::string removedName;
     for (;;) {
         registry.EnumRegSubKey(index, parent.handle());
-        const std::string name(withoutBlanks(registry.EnumKeyName));
+        const std::string name(withoutBlanks(registry.enumKeyName));
         if (name == system::NoMoreKeys || name == system::BadKey)
             return;
         if (!removedName.empty() && sameName(name, removedName)) {

@@ -16,7 +16,7 @@ enum class SubkeyOutcome {
 };
 
 // Opens root\keyPath once (rights 0x3F) and hands each subkey name (as EnumRegSubKey left it in
-// EnumKeyName, blanks around it removed) to examine, yielding after every key. The walk ends at
+// enumKeyName, blanks around it removed) to examine, yielding after every key. The walk ends at
 // NO_MORE_KEYS and at BAD_KEY (a key that cannot be opened or enumerated ends it at once).
 //
 // A removed key's successor moves into its index, so the index stays after a removal and every

@@ -49,7 +49,7 @@ bool scanList(CleaningContext& context, std::string_view ownPath, std::string_vi
     // The 32-bit view's lists are shown by the paths they have there.
     const std::string shown = view.is32BitView() ? "HKEY_LOCAL_MACHINE\\ " + *keyPath + "\\ " : std::string(label);
     const ViewedFiles files(context.services.files, context.fileView(RegRoot::LocalMachine, ownPath),
-                            context.folders().WindowsDir);
+                            context.folders().windowsDir);
     return walkValues(context, RegRoot::LocalMachine, *keyPath, [&](const std::string& name) {
         context.view.showProgress(std::string(ScanningText) + shown + name);
         const std::string data = context.registry().GetRegValue(*keyPath, name, RegRoot::LocalMachine);
@@ -95,15 +95,15 @@ bool namesDllFolder(std::string_view name)
 
 std::vector<std::string> knownDllFolders(const system::Folders& folders)
 {
-    const std::string& system = folders.SystemDir;
+    const std::string& system = folders.systemDir;
     return {system,
-            folders.WindowsDir,
+            folders.windowsDir,
             system + "\\inetsrv",
-            folders.AltSystemDir,
+            folders.altSystemDir,
             system + "\\setup",
             system + "\\Drivers",
             system + "\\MTS",
-            folders.WindowsDir + "\\CatRoot\\{F750E6C3-38EE-11D1-85E5-00C04FC295EE}",
+            folders.windowsDir + "\\CatRoot\\{F750E6C3-38EE-11D1-85E5-00C04FC295EE}",
             system + "\\ras"};
 }
 
@@ -133,7 +133,7 @@ void scanSharedDlls(CleaningContext& context)
 
 void scanFonts(CleaningContext& context, const WineFonts& wineFonts)
 {
-    const std::vector<std::string> fontsFolder{context.folders().WindowsDir + "\\fonts"};
+    const std::vector<std::string> fontsFolder{context.folders().windowsDir + "\\fonts"};
     scanList(context, FontsKey, FontsLabel, [&](const std::string& name, const std::string& data,
                                                 const ViewedFiles& files) {
         // A bare bitmap font name is kept when Wine's fonts cannot be found: it may be one of
@@ -148,7 +148,7 @@ void scanFonts(CleaningContext& context, const WineFonts& wineFonts)
 void scanExtensions(CleaningContext& context)
 {
     const system::Folders& folders = context.folders();
-    const std::vector<std::string> programFolders{folders.WindowsDir, folders.SystemDir, folders.AltSystemDir};
+    const std::vector<std::string> programFolders{folders.windowsDir, folders.systemDir, folders.altSystemDir};
     scanList(context, ExtensionsKey, ExtensionsLabel, [&](const std::string&, const std::string& data,
                                                           const ViewedFiles& files) {
         return foundOrOutOfReach(context, extensionProgram(data), programFolders, files);
@@ -168,12 +168,12 @@ void SystemFileListPhase::run(CleaningContext& context)
 {
     scanKnownDlls(context);
     scanSharedDlls(context);
-    if (!context.options.Check3)
+    if (!context.options.skipFontCheck)
         scanFonts(context, WineFonts(m_wineFontFolders));
     // Remembered for the main window's next start; a store that cannot be written is no reason
     // to stop the run.
     static_cast<void>(context.services.settings.WriteSetting("Kestrova", "Content", "CheckFonts",
-                                                             context.options.Check3 ? "1" : "0"));
+                                                             context.options.skipFontCheck ? "1" : "0"));
     scanExtensions(context);
 }
 

@@ -1,7 +1,7 @@
 // The system file list phase of a cleaning run: the flat lists of files that the system keeps in
 // HKEY_LOCAL_MACHINE — KnownDLLs, SharedDLLs, Fonts and Extensions, in that order — walked one
 // value at a time. A value whose file can no longer be found is recorded in the undo file and
-// removed. The phase asks nothing and consults no exception list; "Do not check Fonts" (Check3)
+// removed. The phase asks nothing and consults no exception list; "Do not check Fonts" (skipFontCheck)
 // skips the font list, and the choice is remembered as the setting "CheckFonts".
 #pragma once
 

@@ -23,8 +23,8 @@ public:
     void showMonthlyAdvice(bool) override {}
     void setBusy(bool) override {}
     void setHourglass(bool) override {}
-    void setShowMe(bool) override {}
-    QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view command2Caption) override;
+    void setDescriptionInUse(bool) override {}
+    QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view exceptionButtonCaption) override;
     void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) override;
     void menuEntryRemoved(std::string_view desktopFile, std::string_view why) override;
 

@@ -166,7 +166,7 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
                       FileView libraryView)
 {
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
-    const std::string libraryPath = libraries + "\\" + context.registry().EnumKeyName;
+    const std::string libraryPath = libraries + "\\" + context.registry().enumKeyName;
     // A library as a whole is announced as "Scanning RegistryKey: ", without the blank of the other lines.
     context.view.showProgress("Scanning RegistryKey: \r" + std::string(rootName(ClassesRoot)) + "\\ " + libraryPath);
     if (context.exceptions.excepts(ExceptionSection::TypeLib, name))
@@ -195,10 +195,10 @@ void TypeLibraryPhase::run(CleaningContext& context)
         return;
     const std::string libraries = context.registryView.classesPath(TypeLibKey);
     const FileView libraryView = context.fileView(ClassesRoot, TypeLibKey);
-    context.scan().InTypeLibScan = true;
+    context.scan().inTypeLibScan = true;
     walkSubkeys(context, ClassesRoot, libraries,
                 [&](const std::string& name) { return examine(context, name, libraries, libraryView); });
-    context.scan().InTypeLibScan = false;
+    context.scan().inTypeLibScan = false;
 }
 
 } // namespace kestrova::cleaner

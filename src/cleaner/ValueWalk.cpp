@@ -43,7 +43,7 @@ bool walkValues(CleaningContext& context, system::RegRoot root, std::string_view
             ++index;
             continue;
         }
-        context.scan().EnumValueName = name;
+        context.scan().enumValueName = name;
         if (examine(name) == ValueOutcome::Removed) {
             removedName = name;
         } else {

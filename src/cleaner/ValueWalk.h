@@ -14,7 +14,7 @@ enum class ValueOutcome {
     Removed, // the value is gone: the value that moved into its place is examined next
 };
 
-// Opens root\keyPath once (rights 0x3F) and hands each value's name (also left in EnumValueName)
+// Opens root\keyPath once (rights 0x3F) and hands each value's name (also left in enumValueName)
 // to examine, yielding after every value. Returns false, having examined nothing, when the key
 // cannot be opened.
 //

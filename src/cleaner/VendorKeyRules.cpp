@@ -217,9 +217,9 @@ private:
     // that they name the key last looked at.
     bool exists(std::int32_t root, std::string_view classKey, std::string_view valueName)
     {
-        m_scan.ScanKey = ClassesKey;
-        m_scan.ScanSubPath = classKey;
-        m_scan.ScanValueName = valueName;
+        m_scan.scanKey = ClassesKey;
+        m_scan.scanSubPath = classKey;
+        m_scan.scanValueName = valueName;
         std::string tested;
         return m_registry.RegKeyExists(root, "", tested);
     }

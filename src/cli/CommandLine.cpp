@@ -146,7 +146,7 @@ int listSavedFiles(const Invocation& invocation, Streams streams, std::string_vi
     auto opened = openMachine(invocation.machineFolder, platform::HostEnvironment::fromProcess(), streams.err);
     if (!opened)
         return failure(streams.err, opened.error());
-    const auto folder = programSubfolder(*opened->machine, shell::AppDir, folderName);
+    const auto folder = programSubfolder(*opened->machine, shell::ApplicationFolderPath, folderName);
     if (!folder)
         return failure(streams.err, folder.error());
     const auto files = savedFilesIn(*folder);
@@ -237,7 +237,7 @@ int runSnapshot(const Invocation& invocation, Streams streams)
     std::ostringstream printed;
     const bool capture = output.json || output.exitCode;
     const int status =
-        snapshot::runSnapshotCommand(session->services(), session->machine(), session->ui(), shell::AppDir, words,
+        snapshot::runSnapshotCommand(session->services(), session->machine(), session->ui(), shell::ApplicationFolderPath, words,
                                      capture ? printed : streams.out, streams.err, terminal);
     if (!capture || status != 0) {
         streams.out << printed.str();
@@ -271,7 +271,7 @@ int runUndo(const Invocation& invocation, Streams streams)
     // A word that names no file here may be the name of a saved undo file in the Keys folder.
     std::error_code error;
     if (words.size() == 1 && !std::filesystem::exists(words[0], error)) {
-        if (const auto keys = programSubfolder(session->machine(), shell::AppDir, "Keys"))
+        if (const auto keys = programSubfolder(session->machine(), shell::ApplicationFolderPath, "Keys"))
             if (const auto saved = savedFileNamed(*keys, words[0]))
                 words[0] = saved->string();
     }
@@ -307,7 +307,7 @@ int runClean(const Invocation& invocation, Streams streams)
     cleaner::TerminalCleanerView terminal(streams.out, session->ui(), arguments->options.dryRun);
     RecordingCleanerView view(terminal, !output.json);
     const int status = cleaner::runCleanCommand(session->services(), session->machine(), session->ui(),
-                                                session->clock(), *arguments, shell::AppDir, view, streams.err);
+                                                session->clock(), *arguments, shell::ApplicationFolderPath, view, streams.err);
     if (status != 0)
         return status;
     if (output.json)

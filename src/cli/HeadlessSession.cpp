@@ -20,7 +20,7 @@ HeadlessSession::HeadlessSession(OpenedMachine opened, Streams streams, Terminal
     platform::registerRegedit(machine(), {
         .confirm = [](std::string_view) { return true; },
         .inform = [this](std::string_view message) { m_ui.ask(message, system::Buttons::Ok); },
-        .osVersion = [this] { return m_services.version.OsVersion; },
+        .osVersion = [this] { return m_services.version.osVersion; },
     });
     platform::registerRegistrationTools(machine(), {.inform = [this](std::string_view message) {
                                             m_ui.ask(message, system::Buttons::Ok);

@@ -74,9 +74,9 @@ std::vector<fs::path> subfolders(const fs::path& folder)
     return found;
 }
 
-class Search {
+class SnapshotWindow {
   public:
-    Search(const platform::HostEnvironment& environment, const WineserverProbe& running)
+    SnapshotWindow(const platform::HostEnvironment& environment, const WineserverProbe& running)
         : m_running(running), m_home(environment.home ? fs::path(*environment.home) : fs::path())
     {
     }
@@ -188,7 +188,7 @@ WineserverProbe realWineserverProbe()
 
 std::vector<FoundPrefix> findPrefixes(const platform::HostEnvironment& environment, const WineserverProbe& running)
 {
-    Search search(environment, running);
+    SnapshotWindow search(environment, running);
     if (environment.winePrefix && !environment.winePrefix->empty())
         search.offer(*environment.winePrefix, PrefixKind::Wine);
     if (environment.home && !environment.home->empty()) {

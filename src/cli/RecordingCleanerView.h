@@ -40,10 +40,10 @@ class RecordingCleanerView final : public cleaner::CleanerView {
     void showMonthlyAdvice(bool visible) override { m_terminal.showMonthlyAdvice(visible); }
     void setBusy(bool busy) override { m_terminal.setBusy(busy); }
     void setHourglass(bool hourglass) override { m_terminal.setHourglass(hourglass); }
-    void setShowMe(bool showMe) override { m_terminal.setShowMe(showMe); }
-    cleaner::QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view command2Caption) override
+    void setDescriptionInUse(bool showMe) override { m_terminal.setDescriptionInUse(showMe); }
+    cleaner::QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view exceptionButtonCaption) override
     {
-        return m_terminal.askAboutQuotedPath(value, command2Caption);
+        return m_terminal.askAboutQuotedPath(value, exceptionButtonCaption);
     }
     void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) override;
     void menuEntryRemoved(std::string_view desktopFile, std::string_view why) override;

@@ -27,10 +27,10 @@ std::string isoTimeUtc(std::time_t moment)
 
 } // namespace
 
-platform::Result<fs::path> programSubfolder(const platform::Machine& machine, std::string_view AppDir,
+platform::Result<fs::path> programSubfolder(const platform::Machine& machine, std::string_view appDir,
                                             std::string_view name)
 {
-    const std::string windowsPath = std::string(AppDir) + "\\" + std::string(name);
+    const std::string windowsPath = std::string(appDir) + "\\" + std::string(name);
     const auto host = machine.paths().toHostPath(windowsPath);
     if (!host)
         return platform::Error{"the machine has no drive C:", windowsPath};

@@ -23,8 +23,8 @@ struct SavedFile {
     std::string modified; // ISO 8601, UTC: 2026-12-13T08:05:35Z
 };
 
-// The host folder of a folder of the program's folder (AppDir\Keys, AppDir\Reports).
-platform::Result<std::filesystem::path> programSubfolder(const platform::Machine& machine, std::string_view AppDir,
+// The host folder of a folder of the program's folder (appDir\Keys, appDir\Reports).
+platform::Result<std::filesystem::path> programSubfolder(const platform::Machine& machine, std::string_view appDir,
                                                          std::string_view name);
 
 // The regular files of the folder, sorted by name; a missing folder holds none.

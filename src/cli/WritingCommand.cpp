@@ -17,8 +17,8 @@ void removeStaleSaves(HeadlessSession& session)
 {
     platform::removeStaleTemporaryFiles(session.machine().folder());
     const system::Folders& folders = session.services().folders;
-    const std::string appDir(shell::AppDir);
-    for (const std::string& folder : {folders.WindowsDir, folders.SystemDir, appDir, system::keysFolder(appDir)}) {
+    const std::string appDir(shell::ApplicationFolderPath);
+    for (const std::string& folder : {folders.windowsDir, folders.systemDir, appDir, system::keysFolder(appDir)}) {
         if (folder.empty())
             continue;
         if (const auto host = session.machine().paths().toHostPath(folder))

@@ -14,7 +14,7 @@ struct ReviewContext {
     system::SystemServices& services; // with the folders loaded
     const platform::PathResolver& paths;
     system::UserInterface& ui;
-    std::string AppDir;
+    std::string appDir;
 };
 
 } // namespace kestrova::review

@@ -4,9 +4,9 @@
 
 namespace kestrova::review {
 
-std::string systemProgramCommand(std::string_view WindowsDir, std::string_view program, std::string_view file)
+std::string systemProgramCommand(std::string_view windowsDir, std::string_view program, std::string_view file)
 {
-    return platform::quoteArgument(std::string(WindowsDir) + "\\" + std::string(program)) + " " +
+    return platform::quoteArgument(std::string(windowsDir) + "\\" + std::string(program)) + " " +
            platform::quoteArgument(file);
 }
 

@@ -7,7 +7,7 @@
 
 namespace kestrova::review {
 
-// program is the file name in WindowsDir, as spelled there ("notepad.exe", "RegEdit.exe").
-std::string systemProgramCommand(std::string_view WindowsDir, std::string_view program, std::string_view file);
+// program is the file name in windowsDir, as spelled there ("notepad.exe", "RegEdit.exe").
+std::string systemProgramCommand(std::string_view windowsDir, std::string_view program, std::string_view file);
 
 } // namespace kestrova::review

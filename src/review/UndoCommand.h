@@ -1,5 +1,5 @@
 // `kestrova undo [FILE]`: the command line's twin of "Undo changes made in the Registry". Imports
-// the undo file (SystemDir\KvUndo.reg), or FILE (a path of this computer), through the registry
+// the undo file (systemDir\KvUndo.reg), or FILE (a path of this computer), through the registry
 // editor's importer: the whole file is checked first and nothing is applied when a line is
 // malformed. The confirmation is implied by the command.
 #pragma once

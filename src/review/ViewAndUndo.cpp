@@ -12,16 +12,16 @@ using system::Buttons;
 
 namespace {
 
-// AppDir as the messages name it: in lower case.
+// appDir as the messages name it: in lower case.
 std::string lowerAppDir(const ReviewContext& context)
 {
-    return platform::asciiLower(context.AppDir);
+    return platform::asciiLower(context.appDir);
 }
 
 // Files the undo file into the Keys folder; says so first, and tells when it failed.
 bool fileUndoCopy(const ReviewContext& context, system::TimeOfDay now)
 {
-    const std::string keys = system::keysFolder(context.AppDir);
+    const std::string keys = system::keysFolder(context.appDir);
     // The name is chosen before the message shows it, so the copy carries exactly the name
     // shown however long the user takes to answer.
     const std::string name = system::freeSavedUndoName(context.paths, keys, now);
@@ -40,18 +40,18 @@ bool fileUndoCopy(const ReviewContext& context, system::TimeOfDay now)
 
 } // namespace
 
-void viewChanges(const ReviewContext& context, bool& NoSave, system::TimeOfDay now)
+void viewChanges(const ReviewContext& context, bool& undoFileFiled, system::TimeOfDay now)
 {
     const std::string undoFile = system::undoFilePath(context.services.folders);
     if (!context.services.files.FileExists(undoFile)) {
         context.ui.ask("There is no undo file to view.", Buttons::Ok);
         return;
     }
-    if (!NoSave && fileUndoCopy(context, now))
-        NoSave = true;
+    if (!undoFileFiled && fileUndoCopy(context, now))
+        undoFileFiled = true;
     // Not reported, as the user sees whether Notepad opened.
     static_cast<void>(context.services.processes.StartProgram(
-        systemProgramCommand(context.services.folders.WindowsDir, "notepad.exe", undoFile), system::MaximizedFocus));
+        systemProgramCommand(context.services.folders.windowsDir, "notepad.exe", undoFile), system::MaximizedFocus));
 }
 
 void undoChanges(const ReviewContext& context)
@@ -70,7 +70,7 @@ void undoChanges(const ReviewContext& context)
         return;
     // The editor asks its own confirmation and tells the outcome of the import.
     static_cast<void>(context.services.processes.StartProgram(
-        systemProgramCommand(context.services.folders.WindowsDir, "RegEdit.exe", undoFile), system::NormalFocus));
+        systemProgramCommand(context.services.folders.windowsDir, "RegEdit.exe", undoFile), system::NormalFocus));
 }
 
 } // namespace kestrova::review

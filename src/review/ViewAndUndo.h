@@ -9,11 +9,11 @@
 
 namespace kestrova::review {
 
-// NoSave: the main window's flag "the current undo file is already filed in the Keys folder".
+// undoFileFiled: the main window's flag "the current undo file is already filed in the Keys folder".
 // The first view files a copy under a free name of the time `now`, shown before it is used,
 // and sets the flag; a copy that could not be made is reported and leaves the flag clear, so
 // that the next view (or cleaning run) files the undo file before it is replaced.
-void viewChanges(const ReviewContext& context, bool& NoSave, system::TimeOfDay now);
+void viewChanges(const ReviewContext& context, bool& undoFileFiled, system::TimeOfDay now);
 
 // Asks, naming the undo file's date, before the registry editor starts on it.
 void undoChanges(const ReviewContext& context);

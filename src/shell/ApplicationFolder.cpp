@@ -49,17 +49,17 @@ Status layOutApplicationFolder(const platform::PathResolver& paths)
         {"Regsvr32.exe", [](const fs::path& target) { return writeText(target, RegistrationToolStandIn); }},
         {"Regocx32.exe", [](const fs::path& target) { return writeText(target, RegistrationToolStandIn); }},
     };
-    const auto folder = paths.toHostPath(AppDir);
+    const auto folder = paths.toHostPath(ApplicationFolderPath);
     if (!folder)
-        return Error{"the machine has no drive C:", std::string(AppDir)};
+        return Error{"the machine has no drive C:", std::string(ApplicationFolderPath)};
     std::error_code error;
     fs::create_directories(*folder, error);
     if (error)
-        return Error{"cannot create the program's folder: " + error.message(), std::string(AppDir)};
+        return Error{"cannot create the program's folder: " + error.message(), std::string(ApplicationFolderPath)};
 
     Status first;
     for (const auto& file : files) {
-        const std::string windowsPath = std::string(AppDir) + "\\" + std::string(file.name);
+        const std::string windowsPath = std::string(ApplicationFolderPath) + "\\" + std::string(file.name);
         const auto target = paths.toHostPath(windowsPath);
         if (!target || fs::exists(fs::symlink_status(*target, error)))
             continue;

@@ -1,4 +1,4 @@
-// The program's own folder inside the machine (AppDir), where all its per-machine files live:
+// The program's own folder inside the machine (appDir), where all its per-machine files live:
 // the exception list, the Keys and Reports folders, the file log and its template.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace kestrova::shell {
 
-inline constexpr std::string_view AppDir = R"(C:\Program Files\NT Kestrova)";
+inline constexpr std::string_view ApplicationFolderPath = R"(C:\Program Files\NT Kestrova)";
 
 // Lays out the folder from the files the program ships, as an installer would: the
 // exception-list seed "Readme.txt", the empty file-log template "Log.dat" and the registration

@@ -9,11 +9,11 @@
 
 namespace kestrova::shell {
 
-class Form3;
+class MainWindow;
 class ShellApplication;
 
 // Runs the phases given (the standard ones: cleaner::cleaningPhases()) after asking first.
-void findFileErrors(ShellApplication& app, Form3& mainWindow,
+void findFileErrors(ShellApplication& app, MainWindow& mainWindow,
                     std::vector<std::unique_ptr<cleaner::CleaningPhase>> phases);
 
 } // namespace kestrova::shell

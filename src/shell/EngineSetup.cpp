@@ -16,8 +16,8 @@ void runEngineSetup(system::SystemServices& services, const platform::PathResolv
 void copyRegistrationTools(system::SystemServices& services, const platform::PathResolver& paths)
 {
     for (const std::string_view name : {"regsvr32.exe", "regocx32.exe"}) {
-        const std::string installed = services.folders.SystemDir + "\\" + std::string(name);
-        const std::string shipped = std::string(AppDir) + "\\" + std::string(name);
+        const std::string installed = services.folders.systemDir + "\\" + std::string(name);
+        const std::string shipped = std::string(ApplicationFolderPath) + "\\" + std::string(name);
         if (!services.files.FileExists(installed) && services.files.FileExists(shipped))
             static_cast<void>(copyMachineFile(paths, shipped, installed));
     }

@@ -3,7 +3,7 @@
 #include "cleaner/ExceptionEntry.h"
 #include "cleaner/ExceptionList.h"
 #include "shell/ApplicationFolder.h"
-#include "shell/Form9.h"
+#include "shell/ExceptionKindDialog.h"
 #include "shell/ShellApplication.h"
 
 #include <functional>
@@ -40,7 +40,7 @@ void addEntry(ShellApplication& app, const EntryQuestions& questions)
         }
         if (app.ui().ask(questions.confirmation(answer), Buttons::YesNo) != Answer::Yes)
             return;
-        const cleaner::ExceptionList list(app.paths(), AppDir);
+        const cleaner::ExceptionList list(app.paths(), ApplicationFolderPath);
         if (platform::Status added = list.add(questions.section, answer); !added)
             app.ui().ask("The entry could not be added to the exception list.\r" + added.error().describe(),
                          Buttons::Ok);
@@ -50,7 +50,7 @@ void addEntry(ShellApplication& app, const EntryQuestions& questions)
 
 } // namespace
 
-void addKeyNotToRead(ShellApplication& app, Form9& chooser)
+void addKeyNotToRead(ShellApplication& app, ExceptionKindDialog& chooser)
 {
     // A second click while the chooser waits brings it forward instead of waiting twice.
     if (chooser.isVisible()) {
@@ -73,7 +73,7 @@ void addKeyNotToRead(ShellApplication& app, Form9& chooser)
 void addDllNotToRegister(ShellApplication& app)
 {
     system::SystemServices& services = app.services();
-    const std::string& systemDir = services.folders.SystemDir;
+    const std::string& systemDir = services.folders.systemDir;
     addEntry(app,
              {.prompt = cleaner::dllEntryPrompt(),
               .problem =

@@ -6,10 +6,10 @@
 
 namespace kestrova::shell {
 
-class Form9;
+class ExceptionKindDialog;
 class ShellApplication;
 
-void addKeyNotToRead(ShellApplication& app, Form9& keyKindChooser);
+void addKeyNotToRead(ShellApplication& app, ExceptionKindDialog& keyKindChooser);
 void addDllNotToRegister(ShellApplication& app);
 
 } // namespace kestrova::shell

@@ -32,7 +32,7 @@ CleanerOptions loadMainWindow(system::SystemServices& services, const platform::
 
 bool activateMainWindow(system::SystemServices& services, const platform::PathResolver& paths)
 {
-    const std::string appDir(AppDir);
+    const std::string appDir(ApplicationFolderPath);
     if (services.settings.ReadSetting("Kestrova", "System", "Finished") == "1") {
         // A move, not a copy and a delete: a file log that cannot be set aside stays in place.
         if (services.files.FileExists(appDir + "\\filelog.dat"))
@@ -44,12 +44,12 @@ bool activateMainWindow(system::SystemServices& services, const platform::PathRe
 
 bool savedReportsExist(const platform::PathResolver& paths)
 {
-    return folderHoldsFiles(paths, std::string(AppDir) + "\\Reports");
+    return folderHoldsFiles(paths, std::string(ApplicationFolderPath) + "\\Reports");
 }
 
 void restartLauncherAtExit(system::SystemServices& services, system::UserInterface& ui, const ShellGlobals& globals)
 {
-    if (globals.StartedByLauncher && !startLauncher(services, "Quorvane"))
+    if (globals.startedByLauncher && !startLauncher(services, "Quorvane"))
         ui.ask(
             "Unable to locate the Quorvane Tollenar. Please start Quorvane Tollenar so the NT Kestrova can locate it.",
             system::Buttons::Ok);
@@ -57,8 +57,8 @@ void restartLauncherAtExit(system::SystemServices& services, system::UserInterfa
 
 void restoreSystemSounds(system::RegistryAccess& registry, const ShellGlobals& globals)
 {
-    restoreSound(registry, R"(AppEvents\Schemes\Apps\.Default\SystemExclamation)", globals.SavedExclamationSound);
-    restoreSound(registry, R"(AppEvents\Schemes\Apps\.Default\SystemAsterisk)", globals.SavedAsteriskSound);
+    restoreSound(registry, R"(AppEvents\Schemes\Apps\.Default\SystemExclamation)", globals.savedExclamationSound);
+    restoreSound(registry, R"(AppEvents\Schemes\Apps\.Default\SystemAsterisk)", globals.savedAsteriskSound);
 }
 
 } // namespace kestrova::shell

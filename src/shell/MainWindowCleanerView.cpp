@@ -1,21 +1,21 @@
 #include "shell/MainWindowCleanerView.h"
 
-#include "shell/Form3.h"
-#include "shell/Form8.h"
+#include "shell/MainWindow.h"
+#include "shell/QuotedPathDialog.h"
 #include "shell/ShellApplication.h"
 
 #include <QGuiApplication>
 
 namespace kestrova::shell {
 
-MainWindowCleanerView::MainWindowCleanerView(ShellApplication& app, Form3& window) : m_app(app), m_window(window) {}
+MainWindowCleanerView::MainWindowCleanerView(ShellApplication& app, MainWindow& window) : m_app(app), m_window(window) {}
 
 MainWindowCleanerView::~MainWindowCleanerView()
 {
     setBusy(false);
     setHourglass(false);
     if (m_showMe)
-        setShowMe(false);
+        setDescriptionInUse(false);
 }
 
 void MainWindowCleanerView::showProgress(std::string_view text)
@@ -66,16 +66,16 @@ void MainWindowCleanerView::setHourglass(bool hourglass)
         QGuiApplication::restoreOverrideCursor();
 }
 
-void MainWindowCleanerView::setShowMe(bool showMe)
+void MainWindowCleanerView::setDescriptionInUse(bool showMe)
 {
     m_showMe = showMe;
-    m_app.mainWindowState().ShowMe = showMe;
+    m_app.mainWindowState().descriptionInUse = showMe;
 }
 
 cleaner::QuotedPathAnswer MainWindowCleanerView::askAboutQuotedPath(std::string_view value,
-                                                                    std::string_view command2Caption)
+                                                                    std::string_view exceptionButtonCaption)
 {
-    return m_window.quotedPathDialog().ask(value, command2Caption);
+    return m_window.quotedPathDialog().ask(value, exceptionButtonCaption);
 }
 
 } // namespace kestrova::shell

@@ -7,12 +7,12 @@
 
 namespace kestrova::shell {
 
-class Form3;
+class MainWindow;
 class ShellApplication;
 
 class MainWindowCleanerView final : public cleaner::CleanerView {
   public:
-    MainWindowCleanerView(ShellApplication& app, Form3& window);
+    MainWindowCleanerView(ShellApplication& app, MainWindow& window);
     // A run that unwinds early (the end of the program, an unexpected error) leaves the window
     // usable: entry points enabled, the default pointer, the description line free again (when
     // this run had taken it).
@@ -26,8 +26,8 @@ class MainWindowCleanerView final : public cleaner::CleanerView {
     void showMonthlyAdvice(bool visible) override;
     void setBusy(bool busy) override;
     void setHourglass(bool hourglass) override;
-    void setShowMe(bool showMe) override;
-    cleaner::QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view command2Caption) override;
+    void setDescriptionInUse(bool showMe) override;
+    cleaner::QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view exceptionButtonCaption) override;
     // The window keeps no list of removals: the undo file is where the user reviews them.
     void entryRemoved(std::string_view, std::optional<std::string_view>) override {}
     void menuEntryRemoved(std::string_view, std::string_view) override {}
@@ -36,7 +36,7 @@ class MainWindowCleanerView final : public cleaner::CleanerView {
     void showNote(const char* name, bool visible);
 
     ShellApplication& m_app;
-    Form3& m_window;
+    MainWindow& m_window;
     bool m_busy = false;
     bool m_hourglass = false;
     bool m_showMe = false;

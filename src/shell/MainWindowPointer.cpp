@@ -11,7 +11,7 @@ std::string blanks(std::size_t count)
     return std::string(count, ' ');
 }
 
-std::string toolDescription(std::string_view tool, std::string_view SystemDir)
+std::string toolDescription(std::string_view tool, std::string_view systemDir)
 {
     if (tool == "Command1")
         return "Remove entries in the Registry that are no longer valid due to missing files and uninstalling "
@@ -24,7 +24,7 @@ std::string toolDescription(std::string_view tool, std::string_view SystemDir)
     if (tool == "Label5")
         return "View the latest changes that were made to the Registry. You can use this file to undo the changes by "
                "double clicking on the file " +
-               std::string(SystemDir) + "\\KvUndo.reg or clicking on Undo Changes";
+               std::string(systemDir) + "\\KvUndo.reg or clicking on Undo Changes";
     if (tool == "Label6")
         return blanks(11) + "Undo the latest changes that were made to the Registry.";
     if (tool == "Label7")
@@ -40,12 +40,12 @@ std::string toolDescription(std::string_view tool, std::string_view SystemDir)
 
 } // namespace
 
-PointerLook pointerLook(std::string_view control, std::string_view SystemDir)
+PointerLook pointerLook(std::string_view control, std::string_view systemDir)
 {
     // The bold tool's name is the table's own, so that it outlives the caller's text.
     const auto tool = std::find(ToolLabels.begin(), ToolLabels.end(), control);
     if (tool != ToolLabels.end())
-        return {LightCyan, Black, *tool, toolDescription(*tool, SystemDir)};
+        return {LightCyan, Black, *tool, toolDescription(*tool, systemDir)};
     if (control == "Label3" || control == "Image1" || control == "Image2")
         return {LightCyan, Black, {}, {}};
     return {Black, DarkRed, {}, {}};

@@ -33,6 +33,6 @@ struct PointerLook {
 
 // The look for the pointer over the named control ("" for the window's background). The panel,
 // its icons and the tool labels light the panel; every other control restores the resting look.
-PointerLook pointerLook(std::string_view control, std::string_view SystemDir);
+PointerLook pointerLook(std::string_view control, std::string_view systemDir);
 
 } // namespace kestrova::shell

@@ -2,19 +2,19 @@
 
 #include "review/ViewAndUndo.h"
 #include "shell/ApplicationFolder.h"
-#include "shell/Form10.h"
+#include "shell/SavedUndoFilesWindow.h"
 #include "shell/ShellApplication.h"
 
 namespace kestrova::shell {
 
 review::ReviewContext reviewContext(ShellApplication& app)
 {
-    return {app.services(), app.paths(), app.ui(), std::string(AppDir)};
+    return {app.services(), app.paths(), app.ui(), std::string(ApplicationFolderPath)};
 }
 
 void viewRegistryChanges(ShellApplication& app)
 {
-    review::viewChanges(reviewContext(app), app.mainWindowState().NoSave, system::timeOfDayNow());
+    review::viewChanges(reviewContext(app), app.mainWindowState().undoFileFiled, system::timeOfDayNow());
 }
 
 void undoRegistryChanges(ShellApplication& app)
@@ -24,9 +24,9 @@ void undoRegistryChanges(ShellApplication& app)
 
 void showSavedUndoFiles(ShellApplication& app, QWidget& mainWindow)
 {
-    auto* window = mainWindow.findChild<Form10*>(QStringLiteral("Form10"), Qt::FindDirectChildrenOnly);
+    auto* window = mainWindow.findChild<SavedUndoFilesWindow*>(QStringLiteral("Form10"), Qt::FindDirectChildrenOnly);
     if (!window)
-        window = new Form10(app, mainWindow);
+        window = new SavedUndoFilesWindow(app, mainWindow);
     mainWindow.hide();
     window->show();
     window->raise();

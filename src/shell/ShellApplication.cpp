@@ -3,9 +3,9 @@
 #include "platform/process/RegistrationTool.h"
 #include "platform/regedit/RegeditProgram.h"
 #include "shell/EngineSetup.h"
-#include "shell/Form2.h"
-#include "shell/Form3.h"
-#include "shell/Form4.h"
+#include "shell/StartWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/HelpWindow.h"
 #include "shell/StartupSequence.h"
 #include "shell/TextWindow.h"
 #include "shell/WidgetHelpers.h"
@@ -21,13 +21,13 @@ ShellApplication::ShellApplication(platform::Machine& machine, bool startedByLau
     : m_machine(machine), m_captionSuffix(std::move(captionSuffix)),
       m_services(machine.registry(), machine.paths(), machine.launcher(), m_ui, m_clock)
 {
-    m_globals.StartedByLauncher = startedByLauncher;
+    m_globals.startedByLauncher = startedByLauncher;
     m_machine.launcher().registerProgram(
         "notepad.exe", [this](const std::vector<std::string>& arguments, int) { return runTextEditor(arguments); });
     platform::registerRegedit(m_machine, {
         .confirm = [this](std::string_view question) { return m_ui.ask(question, Buttons::YesNo) == Answer::Yes; },
         .inform = [this](std::string_view message) { m_ui.ask(message, Buttons::Ok); },
-        .osVersion = [this] { return m_services.version.OsVersion; },
+        .osVersion = [this] { return m_services.version.osVersion; },
     });
     platform::registerRegistrationTools(m_machine, {.inform = [this](std::string_view message) {
                                             m_ui.ask(message, Buttons::Ok);
@@ -52,7 +52,7 @@ ShellApplication::~ShellApplication()
 void ShellApplication::start()
 {
     runGuarded([this] {
-        m_startWindow = new Form2(*this);
+        m_startWindow = new StartWindow(*this);
         const StartupOutcome outcome = runStartup(m_services, paths(), m_ui);
         if (outcome.platformRefused) {
             m_ui.requestEnd();
@@ -62,7 +62,7 @@ void ShellApplication::start()
         // The set-up needs nothing from the start window, so it also runs when the launcher
         // started the program and the start window stays hidden.
         runEngineSetup(m_services, paths());
-        if (m_globals.StartedByLauncher)
+        if (m_globals.startedByLauncher)
             showMainWindow();
         else
             m_startWindow->show();
@@ -92,7 +92,7 @@ void ShellApplication::runGuarded(const std::function<void()>& handler)
 void ShellApplication::showMainWindow()
 {
     if (!m_mainWindow)
-        m_mainWindow = new Form3(*this);
+        m_mainWindow = new MainWindow(*this);
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
@@ -101,7 +101,7 @@ void ShellApplication::showMainWindow()
 void ShellApplication::showHelpWindow(HelpForm form)
 {
     if (!m_helpWindow)
-        m_helpWindow = new Form4(*this);
+        m_helpWindow = new HelpWindow(*this);
     if (form == HelpForm::FromMainWindow)
         m_helpWindow->useBackForm();
     m_helpWindow->show();
@@ -148,15 +148,15 @@ QString ShellApplication::caption() const
     return text;
 }
 
-Form2* ShellApplication::startWindow() const
+StartWindow* ShellApplication::startWindow() const
 {
     return m_startWindow;
 }
-Form3* ShellApplication::mainWindow() const
+MainWindow* ShellApplication::mainWindow() const
 {
     return m_mainWindow;
 }
-Form4* ShellApplication::helpWindow() const
+HelpWindow* ShellApplication::helpWindow() const
 {
     return m_helpWindow;
 }

@@ -26,9 +26,9 @@
 
 namespace kestrova::shell {
 
-class Form2;
-class Form3;
-class Form4;
+class StartWindow;
+class MainWindow;
+class HelpWindow;
 class TextWindow;
 
 // The two forms of the help window.
@@ -80,9 +80,9 @@ class ShellApplication {
     QString caption() const;
 
     // The windows while they are loaded (nullptr before and after).
-    Form2* startWindow() const;
-    Form3* mainWindow() const;
-    Form4* helpWindow() const;
+    StartWindow* startWindow() const;
+    MainWindow* mainWindow() const;
+    HelpWindow* helpWindow() const;
     QList<TextWindow*> textWindows() const;
 
   private:
@@ -100,9 +100,9 @@ class ShellApplication {
     MainWindowState m_mainWindowState;
     ShellGlobals m_globals;
 
-    QPointer<Form2> m_startWindow;
-    QPointer<Form3> m_mainWindow;
-    QPointer<Form4> m_helpWindow;
+    QPointer<StartWindow> m_startWindow;
+    QPointer<MainWindow> m_mainWindow;
+    QPointer<HelpWindow> m_helpWindow;
     QList<QPointer<TextWindow>> m_textWindows;
 
     int m_handlerDepth = 0;

@@ -10,20 +10,20 @@ namespace kestrova::shell {
 // The public variables of the main window.
 struct MainWindowState {
     // A run shows its progress in the description line: the pointer leaves that line alone.
-    bool ShowMe = false;
+    bool descriptionInUse = false;
     // The undo file was started in this cleaning run.
-    bool FileIsOpen = false;
+    bool undoFileStarted = false;
     // The current undo file is already filed in the Keys folder.
-    bool NoSave = false;
+    bool undoFileFiled = false;
 };
 
 struct ShellGlobals {
     // The program was started with the command line "main" by the maker's launcher.
-    bool StartedByLauncher = false;
+    bool startedByLauncher = false;
     // The two system sounds as they were before the registration pass silenced them; empty when
     // they were not silenced. The main window's close box writes them back.
-    std::string SavedExclamationSound;
-    std::string SavedAsteriskSound;
+    std::string savedExclamationSound;
+    std::string savedAsteriskSound;
 };
 
 } // namespace kestrova::shell

@@ -30,14 +30,14 @@ StartupOutcome runStartup(system::SystemServices& services, const platform::Path
     services.folders.LoadWindowsDir();
     services.folders.LoadSystemDir();
     services.version.GetOsVersion();
-    if (!acceptPlatform(services.version.OsPlatformId, ui)) {
+    if (!acceptPlatform(services.version.osPlatformId, ui)) {
         outcome.platformRefused = true;
         return outcome;
     }
     // A folder that cannot be laid out (a read-only drive) is met again, with its own message, by
     // the tool that needs one of its files.
     static_cast<void>(layOutApplicationFolder(paths));
-    services.settings.WriteSetting("Kestrova", "Content", "AppPath", AppDir);
+    services.settings.WriteSetting("Kestrova", "Content", "AppPath", ApplicationFolderPath);
     updateVersionStamp(services, paths, ui);
     outcome.versionText = versionCaption(readVersionStamp(services.registry));
     return outcome;

@@ -35,7 +35,7 @@ std::int64_t leadingNumber(std::string_view text)
 std::int64_t readVersionStamp(system::RegistryAccess& registry)
 {
     const std::string value = registry.GetRegValue(stampKey(), StampValueName, system::CurrentUser);
-    if (!registry.RegIsString && value.size() <= 1)
+    if (!registry.regIsString && value.size() <= 1)
         return 0;
     return leadingNumber(value);
 }
@@ -62,12 +62,12 @@ void updateVersionStamp(system::SystemServices& services, const platform::PathRe
     const std::int64_t stamp = readVersionStamp(services.registry);
     if (stamp == CurrentVersionStamp)
         return;
-    const std::string list = std::string(AppDir) + "\\badfile.sfc";
+    const std::string list = std::string(ApplicationFolderPath) + "\\badfile.sfc";
     if (stamp != 0 && stamp < FirstCurrentListStamp && services.files.FileExists(list)) {
         // A move rather than a copy and a delete: the user's entries are never lost half-way, and
         // a list that cannot be set aside stays where it is.
-        if (moveMachineFile(paths, list, std::string(AppDir) + "\\Badfile.old"))
-            ui.ask("The file " + std::string(AppDir) +
+        if (moveMachineFile(paths, list, std::string(ApplicationFolderPath) + "\\Badfile.old"))
+            ui.ask("The file " + std::string(ApplicationFolderPath) +
                        "\\badfile.sfc has been renamed to Badfile.old. A new updated file will be installed.",
                    system::Buttons::Ok);
     }

@@ -96,7 +96,7 @@ Status writeRegistryPart(ReportWriter& report, const SnapshotFiles& files, const
     if (Status written = writeChangeFile(*findings.changes, ChangeDirection::Redo, files.redoFile()); !written)
         return written;
     registrySectionLines(*findings.changes, [&](std::string_view text) { report.line(text); });
-    const std::string folder = std::string(registry.AppDir) + "\\";
+    const std::string folder = std::string(registry.appDir) + "\\";
     report.line({});
     report.line(undoFileLine(folder + files.undoFile().filename().string()));
     report.line(redoFileLine(folder + files.redoFile().filename().string()));

@@ -40,7 +40,7 @@ struct ReportOutcome {
 // The registry's findings for the report, if a registry baseline was compared.
 struct RegistryPart {
     const RegistryFindings* findings = nullptr;
-    std::string_view AppDir; // Windows path of the program's folder, to name the .reg files
+    std::string_view appDir; // Windows path of the program's folder, to name the .reg files
 };
 
 // Date and Time: the baseline's, for the header line.

@@ -38,9 +38,9 @@ std::vector<DriveEntry> classifyDrives(const std::vector<std::string>& driveList
     entries.reserve(driveList.size());
     for (const std::string& drive : driveList) {
         // GetDriveKind leaves the last kind in place for a type it does not know.
-        drives.DriveKind.clear();
+        drives.driveKind.clear();
         drives.GetDriveKind(drive);
-        entries.push_back({drive, drives.DriveKind == "Local Drive"});
+        entries.push_back({drive, drives.driveKind == "Local Drive"});
     }
     return entries;
 }

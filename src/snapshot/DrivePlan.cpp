@@ -16,7 +16,7 @@ std::string driveRoot(std::string_view text)
 
 } // namespace
 
-std::vector<DriveStart> planDriveLoop(Scope scope, std::string_view WindowsDir, const std::vector<DriveEntry>& drives,
+std::vector<DriveStart> planDriveLoop(Scope scope, std::string_view windowsDir, const std::vector<DriveEntry>& drives,
                                       const HostPathOf& hostPathOf)
 {
     std::vector<DriveStart> starts;
@@ -26,10 +26,10 @@ std::vector<DriveStart> planDriveLoop(Scope scope, std::string_view WindowsDir, 
         std::string start;
         switch (scope) {
         case Scope::WindowsDirectory:
-            start = std::string(WindowsDir) + "\\";
+            start = std::string(windowsDir) + "\\";
             break;
         case Scope::WindowsDrive:
-            start = std::string(WindowsDir.substr(0, 3));
+            start = std::string(windowsDir.substr(0, 3));
             break;
         case Scope::AllDrives:
             start = driveRoot(drive.text);

@@ -30,7 +30,7 @@ struct DriveStart {
 // The host folder of a Windows path, nullopt when it has none.
 using HostPathOf = std::function<std::optional<std::filesystem::path>(std::string_view windowsPath)>;
 
-std::vector<DriveStart> planDriveLoop(Scope scope, std::string_view WindowsDir, const std::vector<DriveEntry>& drives,
+std::vector<DriveStart> planDriveLoop(Scope scope, std::string_view windowsDir, const std::vector<DriveEntry>& drives,
                                       const HostPathOf& hostPathOf);
 
 } // namespace kestrova::snapshot

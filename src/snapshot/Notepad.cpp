@@ -4,14 +4,14 @@
 
 namespace kestrova::snapshot {
 
-std::string notepadCommand(std::string_view WindowsDir, std::string_view file)
+std::string notepadCommand(std::string_view windowsDir, std::string_view file)
 {
-    return platform::quoteArgument(std::string(WindowsDir) + "\\Notepad.exe") + " " + platform::quoteArgument(file);
+    return platform::quoteArgument(std::string(windowsDir) + "\\Notepad.exe") + " " + platform::quoteArgument(file);
 }
 
-void openInNotepad(system::ProcessServices& processes, std::string_view WindowsDir, std::string_view file)
+void openInNotepad(system::ProcessServices& processes, std::string_view windowsDir, std::string_view file)
 {
-    static_cast<void>(processes.StartProgram(notepadCommand(WindowsDir, file), system::MaximizedFocus));
+    static_cast<void>(processes.StartProgram(notepadCommand(windowsDir, file), system::MaximizedFocus));
 }
 
 } // namespace kestrova::snapshot

@@ -16,7 +16,7 @@ std::string upperCase(std::string_view text)
 
 } // namespace
 
-ProgressTexts::ProgressTexts(RunKind run, Scope scope, std::string_view WindowsDir, std::string_view driveEntry)
+ProgressTexts::ProgressTexts(RunKind run, Scope scope, std::string_view windowsDir, std::string_view driveEntry)
 {
     const bool baseline = run == RunKind::Baseline;
     m_countVerb = baseline ? "Logged " : "Found ";
@@ -24,11 +24,11 @@ ProgressTexts::ProgressTexts(RunKind run, Scope scope, std::string_view WindowsD
     const std::string_view onDrive = baseline ? "Reading and logging files on drive " : "Searching for files on drive ";
     switch (scope) {
     case Scope::WindowsDirectory:
-        m_activity = std::string(inFolder) + upperCase(WindowsDir);
-        m_countPlace = " files in " + std::string(WindowsDir);
+        m_activity = std::string(inFolder) + upperCase(windowsDir);
+        m_countPlace = " files in " + std::string(windowsDir);
         break;
     case Scope::WindowsDrive: {
-        const std::string drive = upperCase(WindowsDir.substr(0, 2));
+        const std::string drive = upperCase(windowsDir.substr(0, 2));
         m_activity = std::string(onDrive) + drive;
         m_countPlace = " files on drive " + drive;
         break;

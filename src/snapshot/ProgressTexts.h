@@ -1,4 +1,4 @@
-// The activity line (Label1) and the count line (Label4) shown while a snapshot walks a folder.
+// The activity line (the activity line) and the count line (the count line) shown while a snapshot walks a folder.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ enum class Scope { WindowsDirectory, WindowsDrive, AllDrives };
 class ProgressTexts {
   public:
     // driveEntry: the drive list's text for the drive being walked (used by Scope::AllDrives).
-    ProgressTexts(RunKind run, Scope scope, std::string_view WindowsDir, std::string_view driveEntry);
+    ProgressTexts(RunKind run, Scope scope, std::string_view windowsDir, std::string_view driveEntry);
 
     const std::string& activity() const { return m_activity; }
     // "Logged 12 files in C:\windows" and its kin.

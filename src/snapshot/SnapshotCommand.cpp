@@ -1,6 +1,6 @@
 #include "snapshot/SnapshotCommand.h"
 
-#include "snapshot/ReportWindow.h"
+#include "snapshot/ReportController.h"
 #include "snapshot/SavedReport.h"
 #include "snapshot/SnapshotController.h"
 #include "snapshot/TerminalSnapshotView.h"
@@ -183,7 +183,7 @@ int SnapshotCommand::finish(const std::optional<std::string>& saveName, bool int
     // Refused before the comparison uses the baseline up.
     if (saveName) {
         if (Status free = checkReportNameFree(m_context.files, *saveName); !free)
-            return failure(m_err, free.error().message + " (" + m_context.AppDir + "\\Reports)");
+            return failure(m_err, free.error().message + " (" + m_context.appDir + "\\Reports)");
     }
     m_controller.load(interactive ? SnapshotController::DriveQuestion::Ask
                                   : SnapshotController::DriveQuestion::KeepBaseline);
@@ -198,10 +198,10 @@ int SnapshotCommand::finish(const std::optional<std::string>& saveName, bool int
     if (saveName) {
         if (Status saved = saveReport(m_context.files, *saveName); !saved)
             return failure(m_err,
-                           saved.error().describe() + " The report stays in " + m_context.AppDir + "\\Snapshot.txt.");
+                           saved.error().describe() + " The report stays in " + m_context.appDir + "\\Snapshot.txt.");
         // The saved copy names the saved undo and redo files; the report's own copy goes.
         m_reportToPrint = m_context.files.reports() / *saveName;
-        m_savedAs = m_context.AppDir + "\\Reports\\" + *saveName;
+        m_savedAs = m_context.appDir + "\\Reports\\" + *saveName;
         clearSnapshot(m_context);
     } else {
         // The report and its undo and redo files stay where the report names them.
@@ -245,7 +245,7 @@ SnapshotTerminal snapshotTerminalOfThisProcess()
 }
 
 int runSnapshotCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
-                       std::string_view AppDir, const std::vector<std::string>& arguments, std::ostream& out,
+                       std::string_view appDir, const std::vector<std::string>& arguments, std::ostream& out,
                        std::ostream& err, SnapshotTerminal terminal)
 {
     const auto request = parseRequest(arguments);
@@ -263,11 +263,11 @@ int runSnapshotCommand(system::SystemServices& services, platform::Machine& mach
     // Every action writes settings: refused before anything is changed.
     if (Status writable = registry.checkWritable(); !writable)
         return failure(err, writable.error().describe());
-    auto files = locateSnapshotFiles(machine.paths(), AppDir);
+    auto files = locateSnapshotFiles(machine.paths(), appDir);
     if (!files)
         return failure(err, files.error().describe());
 
-    SnapshotContext context{services, machine.paths(), registry, ui, std::string(AppDir), std::move(*files), {}};
+    SnapshotContext context{services, machine.paths(), registry, ui, std::string(appDir), std::move(*files), {}};
     TerminalSnapshotView view(err, terminal.showProgress);
     SnapshotCommand command(context, view, out, err);
     int status = 0;

@@ -40,11 +40,11 @@ struct SnapshotTerminal {
 // What the standard streams of this process are.
 SnapshotTerminal snapshotTerminalOfThisProcess();
 
-// arguments are the words after "snapshot"; AppDir is the program's folder on the machine. The
+// arguments are the words after "snapshot"; appDir is the program's folder on the machine. The
 // report goes to out, the progress line and a failure's one line to err. Messages of the
 // snapshot window reach the user through ui. Returns the exit status.
 int runSnapshotCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
-                       std::string_view AppDir, const std::vector<std::string>& arguments, std::ostream& out,
+                       std::string_view appDir, const std::vector<std::string>& arguments, std::ostream& out,
                        std::ostream& err, SnapshotTerminal terminal);
 
 } // namespace kestrova::snapshot

@@ -2,11 +2,11 @@
 
 namespace kestrova::snapshot {
 
-platform::Result<SnapshotFiles> locateSnapshotFiles(const platform::PathResolver& paths, std::string_view AppDir)
+platform::Result<SnapshotFiles> locateSnapshotFiles(const platform::PathResolver& paths, std::string_view appDir)
 {
-    auto folder = paths.toHostPath(AppDir);
+    auto folder = paths.toHostPath(appDir);
     if (!folder)
-        return platform::Error{"the machine has no drive for the program's folder", std::string(AppDir)};
+        return platform::Error{"the machine has no drive for the program's folder", std::string(appDir)};
     return SnapshotFiles(std::move(*folder));
 }
 

@@ -21,16 +21,16 @@ struct SnapshotContext {
     const platform::PathResolver& paths;
     platform::Registry& registry; // the machine's, which the snapshot also records and compares
     system::UserInterface& ui;
-    std::string AppDir;  // Windows path, without a closing backslash
-    SnapshotFiles files; // AppDir's host folder
+    std::string appDir;  // Windows path, without a closing backslash
+    SnapshotFiles files; // appDir's host folder
     // Starts the maker's launcher again; given only when the launcher started the program.
     std::function<void()> restartLauncher;
 
     SnapshotSettings settings() const { return SnapshotSettings(services.settings); }
 };
 
-// The host folder of AppDir; an error when the machine has no drive for it.
-platform::Result<SnapshotFiles> locateSnapshotFiles(const platform::PathResolver& paths, std::string_view AppDir);
+// The host folder of appDir; an error when the machine has no drive for it.
+platform::Result<SnapshotFiles> locateSnapshotFiles(const platform::PathResolver& paths, std::string_view appDir);
 
 // Asks the program to end and unwinds to the guard around the event handler.
 [[noreturn]] void endProgram(system::UserInterface& ui);

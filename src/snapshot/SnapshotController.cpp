@@ -59,11 +59,11 @@ void SnapshotController::load(DriveQuestion question)
 {
     system::Folders& folders = m_context.services.folders;
     folders.LoadWindowsDir();
-    m_state = SearchWindowState{};
+    m_state = SnapshotWindowState{};
     // The main window makes "Go Back" visible before it shows this window, and so does a start
     // by the launcher: the window is never opened otherwise.
     m_state.goBackVisible = true;
-    m_state.driveOnlyCaption = folders.WindowsDir.substr(0, 2) + " Drive only";
+    m_state.driveOnlyCaption = folders.windowsDir.substr(0, 2) + " Drive only";
     m_state.activity = Description;
     if (const auto scope = scopeOfPattern(m_settings.read(SnapshotSetting::Pattern)))
         selectScope(*scope);
@@ -128,7 +128,7 @@ void SnapshotController::selectScope(Scope scope)
     show();
 }
 
-// The steps that both Command1 buttons take first. A run whose end could not be recorded in the
+// The steps that both the Start and the Cancel Logging buttons take first. A run whose end could not be recorded in the
 // settings would be lost, and so would a baseline given up: neither starts.
 Status SnapshotController::beginClick()
 {
@@ -170,12 +170,12 @@ Status SnapshotController::RunSnapshot()
     startRunning();
     m_context.ui.Yield();
     const std::vector<std::string> driveList = machineDriveList(m_context.paths);
-    const std::string& WindowsDir = m_context.services.folders.WindowsDir;
+    const std::string& windowsDir = m_context.services.folders.windowsDir;
     platform::Registry* registry = m_Verify || m_recordRegistry ? &m_context.registry : nullptr;
-    const RunPlan plan{*m_state.scope, WindowsDir,
-                       planDriveLoop(*m_state.scope, WindowsDir, classifyDrives(driveList, m_context.services.drives),
+    const RunPlan plan{*m_state.scope, windowsDir,
+                       planDriveLoop(*m_state.scope, windowsDir, classifyDrives(driveList, m_context.services.drives),
                                      [this](std::string_view path) { return m_context.paths.toHostPath(path); }),
-                       m_context.AppDir, registry};
+                       m_context.appDir, registry};
     RunProgress progress(*this);
     if (m_Verify) {
         auto report = runComparison(m_context.files, plan, m_settings.read(SnapshotSetting::Date),

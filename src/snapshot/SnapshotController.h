@@ -1,6 +1,6 @@
-// The snapshot window `Search`, free of the window: the decision at load between a new baseline
+// The snapshot window's controller: the decision at load between a new baseline
 // and the comparison with a waiting one, the scope options, the buttons, and `RunSnapshot` with
-// its drive loop. The window shows SearchWindowState and forwards its clicks here.
+// its drive loop. The window shows SnapshotWindowState and forwards its clicks here.
 //
 // A handler that ends the program asks the user interface to end and throws
 // system::ProgramEndRequested, which the guard around the window's handler catches.
@@ -30,28 +30,28 @@ class SnapshotController {
     // Whether a baseline taken from now on also records the registry (it does unless told not).
     void recordRegistry(bool record) { m_recordRegistry = record; }
 
-    // A click on one of the scope options Option2(0..2).
+    // A click on one of the scope options the scope options.
     void selectScope(Scope scope);
 
-    // "Start" / "Finish" (Command1(0)). A baseline ends the program; a comparison ends it when
+    // "Start" / "Finish" (the Start button). A baseline ends the program; a comparison ends it when
     // it finds no change and otherwise opens the report window. An error means that no run could
     // be made (no scope chosen, no template) or that the run failed: the window then shows its
     // message. A failed baseline leaves the window in its state without a baseline; a failed
     // comparison keeps the baseline waiting, as it was before "Finish".
     platform::Status clickStart();
 
-    // "Cancel Logging" (Command1(1)): gives the baseline up and ends the program; during a run
+    // "Cancel Logging" (the Cancel Logging button): gives the baseline up and ends the program; during a run
     // only when the user confirms. An error: no scope is chosen.
     platform::Status clickCancelLogging();
 
-    // "Finish Later" (Command2): ends the program; the baseline stays.
+    // "Finish Later" (the Finish Later button): ends the program; the baseline stays.
     [[noreturn]] void finishLater();
 
     // The window unloads ("Go Back" or its close box); the window then shows the main window.
     // Closing the window while a run goes on ends the program, as any interruption does.
     void unload();
 
-    const SearchWindowState& state() const { return m_state; }
+    const SnapshotWindowState& state() const { return m_state; }
     // Whether the window offers the comparison of a waiting baseline.
     bool baselineWaits() const { return m_Verify; }
 
@@ -76,7 +76,7 @@ class SnapshotController {
     SnapshotContext& m_context;
     SnapshotWindowView& m_view;
     SnapshotSettings m_settings;
-    SearchWindowState m_state;
+    SnapshotWindowState m_state;
     bool m_Verify = false;    // false: a baseline; true: the comparison with a waiting one
     bool m_DeleteLog = false; // a run goes on (until the report window opens)
     bool m_recordRegistry = true;

@@ -50,14 +50,14 @@ class RunPacer final : public WalkPacer {
 // Passes every file on but the program's own working files, which the runs themselves write.
 class OwnFilesLeftOut final : public FileSink {
   public:
-    OwnFilesLeftOut(FileSink& sink, const SnapshotFiles& files, std::string_view AppDir)
-        : m_sink(sink), m_files(files), m_AppDir(AppDir)
+    OwnFilesLeftOut(FileSink& sink, const SnapshotFiles& files, std::string_view appDir)
+        : m_sink(sink), m_files(files), m_appDir(appDir)
     {
     }
 
     bool take(const FoundFile& file) override
     {
-        if (file.folder.size() == m_AppDir.size() && platform::equalsIgnoringAsciiCase(file.folder, m_AppDir) &&
+        if (file.folder.size() == m_appDir.size() && platform::equalsIgnoringAsciiCase(file.folder, m_appDir) &&
             m_files.isWorkingFile(file.name))
             return true;
         return m_sink.take(file);
@@ -66,17 +66,17 @@ class OwnFilesLeftOut final : public FileSink {
   private:
     FileSink& m_sink;
     const SnapshotFiles& m_files;
-    std::string_view m_AppDir;
+    std::string_view m_appDir;
 };
 
 // Walks every start folder of the plan in turn, until the sink stops the walk.
 void walkPlan(const RunPlan& plan, const SnapshotFiles& files, RunKind run, FileSink& pipeline, RunPacer& pacer,
               WalkCounters& counters)
 {
-    OwnFilesLeftOut sink(pipeline, files, plan.AppDir);
+    OwnFilesLeftOut sink(pipeline, files, plan.appDir);
     DirectoryWalk walk(sink, pacer, counters);
     for (const DriveStart& drive : plan.drives) {
-        const ProgressTexts texts(run, plan.scope, plan.WindowsDir, drive.driveEntry);
+        const ProgressTexts texts(run, plan.scope, plan.windowsDir, drive.driveEntry);
         pacer.setTexts(texts);
         if (!walk.walk(drive.folder))
             return;
@@ -169,7 +169,7 @@ Result<ReportOutcome> runComparison(const SnapshotFiles& files, const RunPlan& p
     if (Status closed = changeLog.close(); !closed)
         return closed.error();
     return BuildReport(files, Date, Time, std::move(*log), changes, view,
-                       RegistryPart{registry ? &*registry : nullptr, plan.AppDir});
+                       RegistryPart{registry ? &*registry : nullptr, plan.appDir});
 }
 
 } // namespace kestrova::snapshot

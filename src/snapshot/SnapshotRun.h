@@ -21,10 +21,10 @@ namespace kestrova::snapshot {
 
 struct RunPlan {
     Scope scope = Scope::WindowsDirectory;
-    std::string WindowsDir;
+    std::string windowsDir;
     std::vector<DriveStart> drives; // from planDriveLoop
     // The program's folder (Windows path): its working files are left out of the walk.
-    std::string AppDir;
+    std::string appDir;
     // The registry that the run records or compares with its baseline; none for files only.
     platform::Registry* registry = nullptr;
 };

@@ -9,13 +9,13 @@ namespace kestrova::snapshot {
 
 // What the snapshot window shows while a run goes on; the views are valid during the call only.
 struct SnapshotStatus {
-    std::string_view activity;            // Label1
-    std::string_view countLine;           // Label4
-    std::string_view currentFile;         // Label3
-    std::uint64_t FileCount = 0;          // Label7 while logging
-    std::uint64_t Added = 0;              // Label12
-    std::uint64_t Modifed = 0;            // Label10
-    std::optional<std::uint64_t> Deleted; // Label9, once the comparison's walk is over
+    std::string_view activity;            // the activity line
+    std::string_view countLine;           // the count line
+    std::string_view currentFile;         // the current file line
+    std::uint64_t FileCount = 0;          // the count while logging
+    std::uint64_t Added = 0;              // the added count
+    std::uint64_t Modifed = 0;            // the modified count
+    std::optional<std::uint64_t> Deleted; // the deleted count, once the comparison's walk is over
 };
 
 class SnapshotView {

@@ -17,7 +17,7 @@ TerminalSnapshotView::TerminalSnapshotView(std::ostream& terminal, bool showProg
 {
 }
 
-void TerminalSnapshotView::show(const SearchWindowState& state)
+void TerminalSnapshotView::show(const SnapshotWindowState& state)
 {
     if (!m_showProgress)
         return;

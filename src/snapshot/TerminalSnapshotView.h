@@ -16,7 +16,7 @@ class TerminalSnapshotView final : public SnapshotWindowView {
     // showProgress: the stream is a terminal, where a rewritten line makes sense.
     TerminalSnapshotView(std::ostream& terminal, bool showProgress);
 
-    void show(const SearchWindowState& state) override;
+    void show(const SnapshotWindowState& state) override;
     void openReport() override { m_reportOpened = true; }
 
     // The comparison found changes: the report is there to print.

@@ -15,15 +15,15 @@ constexpr std::string_view RemoveQuestion = "Are you sure you want to remove thi
 constexpr std::string_view FinishedMessage = "Finished checking the startup group.";
 constexpr std::string_view NothingFoundMessage = "There are no programs in the start key.";
 
-// ShowMe is on while the editor runs; at its end, however it ends, the dialog goes and the
+// descriptionInUse is on while the editor runs; at its end, however it ends, the dialog goes and the
 // description line is the pointer's again.
 class EditorSession {
   public:
-    explicit EditorSession(StartupEditorView& view) : m_view(view) { m_view.setShowMe(true); }
+    explicit EditorSession(StartupEditorView& view) : m_view(view) { m_view.setDescriptionInUse(true); }
     ~EditorSession()
     {
         m_view.hideDialog();
-        m_view.setShowMe(false);
+        m_view.setDescriptionInUse(false);
     }
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;

@@ -21,7 +21,7 @@ class StartupEditor {
                   StartupEditorView& view, RecordOldValue recordOldValue);
 
     // Runs the editor to its end: every entry of the startup keys is offered once. The program's
-    // end (ProgramEndRequested) unwinds through it, after the dialog is hidden and ShowMe is off.
+    // end (ProgramEndRequested) unwinds through it, after the dialog is hidden and descriptionInUse is off.
     void run();
 
   private:

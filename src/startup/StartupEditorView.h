@@ -1,4 +1,4 @@
-// How the startup entries editor talks to whoever shows it: the decision dialog Form6 and the
+// How the startup entries editor talks to whoever shows it: the entry dialog and the
 // main window's description line, or a test.
 #pragma once
 
@@ -20,22 +20,22 @@ class StartupEditorView {
     virtual void showDialog() = 0;
     // Also called while the editor unwinds at the program's end, so it must not throw.
     virtual void hideDialog() = 0;
-    // The dialog's instructions (Label1); a carriage return breaks the line.
+    // The dialog's instructions; a carriage return breaks the line.
     virtual void setInstructions(std::string_view text) = 0;
-    // The entry's data (Text1), which the user may edit.
+    // The entry's data, which the user may edit.
     virtual void setEntryText(std::string_view text) = 0;
-    // Text1 as the user left it.
+    // The entry's data as the user left it.
     virtual std::string entryText() const = 0;
     // Sets EntryChoice to ChoiceWaiting, then lets the windows handle events, without spinning,
     // until one of the dialog's buttons sets it; returns it. To end the program meanwhile, throws
     // ProgramEndRequested, as UserInterface::Yield does.
     virtual int waitForChoice() = 0;
 
-    // The main window's description line (Label2); a carriage return breaks the line.
+    // The main window's description line; a carriage return breaks the line.
     virtual void setDescription(std::string_view text) = 0;
-    // The main window's ShowMe: while it is on, pointer movement leaves Label2 to the editor.
+    // The main window's descriptionInUse: while it is on, pointer movement leaves that line to the editor.
     // Also called while the editor unwinds, so it must not throw.
-    virtual void setShowMe(bool on) = 0;
+    virtual void setDescriptionInUse(bool on) = 0;
 };
 
 } // namespace kestrova::startup

@@ -5,8 +5,8 @@
 namespace kestrova::startup {
 
 StartupUndo::StartupUndo(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui)
-    : m_machine(machine), m_FileIsOpen(services.files.FileExists(system::undoFilePath(services.folders))),
-      m_undo(services, machine, ui, m_FileIsOpen)
+    : m_machine(machine), m_undoFileStarted(services.files.FileExists(system::undoFilePath(services.folders))),
+      m_undo(services, machine, ui, m_undoFileStarted)
 {
 }
 

@@ -23,7 +23,7 @@ class StartupUndo {
     bool valueExists(const StartupKey& key, std::string_view valueName) const;
 
     platform::Machine& m_machine;
-    bool m_FileIsOpen; // declared before m_undo, which keeps a reference to it
+    bool m_undoFileStarted; // declared before m_undo, which keeps a reference to it
     system::UndoFile m_undo;
 };
 

@@ -40,12 +40,12 @@ std::uint32_t DriveInfo::driveType(const std::string& root)
 void DriveInfo::GetDriveKind(std::string_view path)
 {
     switch (driveType(driveRootOf(path))) {
-    case DRIVE_NO_ROOT_DIR: DriveKind = "Drive Unavailable"; break;
-    case DRIVE_REMOVABLE: DriveKind = "Removable Drive"; break;
-    case DRIVE_FIXED: DriveKind = "Local Drive"; break;
-    case DRIVE_REMOTE: DriveKind = "Network Drive"; break;
-    case DRIVE_CDROM: DriveKind = "CDRom"; break;
-    case DRIVE_RAMDISK: DriveKind = "RamDisk"; break;
+    case DRIVE_NO_ROOT_DIR: driveKind = "Drive Unavailable"; break;
+    case DRIVE_REMOVABLE: driveKind = "Removable Drive"; break;
+    case DRIVE_FIXED: driveKind = "Local Drive"; break;
+    case DRIVE_REMOTE: driveKind = "Network Drive"; break;
+    case DRIVE_CDROM: driveKind = "CDRom"; break;
+    case DRIVE_RAMDISK: driveKind = "RamDisk"; break;
     default: break; // an unknown type leaves the last kind in place
     }
 }

@@ -20,11 +20,11 @@ public:
     {
     }
 
-    // Classifies the drive of a path or drive letter into DriveKind ("Local Drive", "Network
-    // Drive", ...); a type the table does not know leaves DriveKind as it was.
+    // Classifies the drive of a path or drive letter into driveKind ("Local Drive", "Network
+    // Drive", ...); a type the table does not know leaves driveKind as it was.
     void GetDriveKind(std::string_view path);
 
-    std::string DriveKind;
+    std::string driveKind;
 
 private:
     std::uint32_t driveType(const std::string& root);

@@ -21,15 +21,15 @@ void Folders::LoadWindowsDir()
 {
     const auto recorded =
         readStringValue(m_registry, platform::HKEY_LOCAL_MACHINE, keys::WindowsNtCurrentVersion, "SystemRoot");
-    WindowsDir = withoutTrailingBackslash(recorded && !recorded->empty() ? *recorded : "C:\\windows");
+    windowsDir = withoutTrailingBackslash(recorded && !recorded->empty() ? *recorded : "C:\\windows");
 }
 
 void Folders::LoadSystemDir()
 {
-    if (WindowsDir.empty())
+    if (windowsDir.empty())
         LoadWindowsDir();
-    SystemDir = WindowsDir + "\\system32";
-    AltSystemDir = alternateSystemFolder(SystemDir);
+    systemDir = windowsDir + "\\system32";
+    altSystemDir = alternateSystemFolder(systemDir);
 }
 
 std::string alternateSystemFolder(const std::string& systemDir)

@@ -12,15 +12,15 @@ class Folders {
 public:
     explicit Folders(platform::Registry& registry) : m_registry(registry) {}
 
-    // WindowsDir: the SystemRoot the registry records, C:\windows when it records none.
+    // windowsDir: the SystemRoot the registry records, C:\windows when it records none.
     void LoadWindowsDir();
-    // SystemDir: WindowsDir\system32; AltSystemDir: the other system folder (System32 and
+    // systemDir: windowsDir\system32; altSystemDir: the other system folder (System32 and
     // System swap).
     void LoadSystemDir();
 
-    std::string WindowsDir;
-    std::string SystemDir;
-    std::string AltSystemDir;
+    std::string windowsDir;
+    std::string systemDir;
+    std::string altSystemDir;
 
 private:
     platform::Registry& m_registry;

@@ -22,9 +22,9 @@ TimeOfDay timeOfDayNow()
     return timeOfDay(std::time(nullptr));
 }
 
-std::string keysFolder(std::string_view AppDir)
+std::string keysFolder(std::string_view appDir)
 {
-    return std::string(AppDir) + "\\Keys";
+    return std::string(appDir) + "\\Keys";
 }
 
 std::string freeSavedUndoName(const platform::PathResolver& paths, std::string_view keysFolder, TimeOfDay time)

@@ -24,8 +24,8 @@ struct TimeOfDay {
 TimeOfDay timeOfDay(std::time_t moment);
 TimeOfDay timeOfDayNow();
 
-// AppDir\Keys
-std::string keysFolder(std::string_view AppDir);
+// appDir\Keys
+std::string keysFolder(std::string_view appDir);
 
 // The first name of the time that no file or folder in the Keys folder takes (letter case
 // aside, as the platform matches names).

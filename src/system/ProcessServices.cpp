@@ -32,7 +32,7 @@ void ProcessServices::WaitSeconds(int seconds)
 
 platform::Result<platform::ProcessId> ProcessServices::StartProgram(std::string_view commandLine, int windowStyle)
 {
-    const std::vector<std::string> searchFolders = {m_folders.SystemDir, m_folders.AltSystemDir, m_folders.WindowsDir};
+    const std::vector<std::string> searchFolders = {m_folders.systemDir, m_folders.altSystemDir, m_folders.windowsDir};
     return m_launcher.start(commandLine, windowStyle, m_paths, searchFolders);
 }
 

@@ -32,11 +32,11 @@ std::optional<RegHandle> RegistryAccess::rootHandle(std::int32_t root)
 
 bool RegistryAccess::RegKeyExists(std::int32_t root, std::string_view keyPath, std::string& valueName)
 {
-    RegFound = false;
+    regFound = false;
     std::string path(keyPath);
     if (path.empty()) {
-        path = m_scan.ScanKey + m_scan.ScanSubPath;
-        valueName = m_scan.ScanValueName;
+        path = m_scan.scanKey + m_scan.scanSubPath;
+        valueName = m_scan.scanValueName;
     }
     const auto rootKey = rootHandle(root);
     if (!rootKey)
@@ -45,8 +45,8 @@ bool RegistryAccess::RegKeyExists(std::int32_t root, std::string_view keyPath, s
     if (!key.ok())
         return false;
     RegValueData value;
-    RegFound = valueName.empty() || m_registry.queryValue(key.handle(), valueName, value) == ERROR_SUCCESS;
-    return RegFound;
+    regFound = valueName.empty() || m_registry.queryValue(key.handle(), valueName, value) == ERROR_SUCCESS;
+    return regFound;
 }
 
 bool RegistryAccess::hasKey(std::int32_t root, std::string_view keyPath)
@@ -67,22 +67,22 @@ bool RegistryAccess::hasValue(std::int32_t root, std::string_view keyPath, std::
 
 void RegistryAccess::clearTypeFlags()
 {
-    RegIsString = RegIsExpand = RegIsDword = RegIsBinary = RegIsMulti = false;
+    regIsString = regIsExpand = regIsDword = regIsBinary = regIsMulti = false;
 }
 
 std::string RegistryAccess::GetRegValue(std::string_view keyPath, std::string_view valueName, std::int32_t root)
 {
     clearTypeFlags();
-    RegValue.clear();
+    regValue.clear();
     const auto rootKey = rootHandle(root);
     if (!rootKey)
-        return RegValue;
+        return regValue;
     OpenKey key(m_registry, *rootKey, keyPath, KEY_SIX_RIGHTS);
     RegValueData value;
     if (!key.ok() || m_registry.queryValue(key.handle(), valueName, value) != ERROR_SUCCESS)
-        return RegValue;
-    RegValue = render(value);
-    return RegValue;
+        return regValue;
+    regValue = render(value);
+    return regValue;
 }
 
 std::string RegistryAccess::render(const RegValueData& value)
@@ -93,24 +93,24 @@ std::string RegistryAccess::render(const RegValueData& value)
     constexpr std::size_t longestNumericBinary = 8;
     switch (value.type) {
     case REG_SZ:
-        RegIsString = RegFound = true;
+        regIsString = regFound = true;
         return textFromRegistryString(value.data);
     case REG_EXPAND_SZ:
-        RegIsString = RegIsExpand = RegFound = true;
+        regIsString = regIsExpand = regFound = true;
         return expand(textFromRegistryString(value.data));
     case REG_BINARY:
-        RegIsBinary = RegFound = true;
+        regIsBinary = regFound = true;
         if (value.data.size() <= longestNumericBinary)
             return renderNumber(value.data);
         return renderHex(value.data, yieldToWindows);
     case REG_RESOURCE_LIST:
-        RegIsBinary = RegFound = true;
+        regIsBinary = regFound = true;
         return renderHex(value.data, yieldToWindows);
     case REG_DWORD:
-        RegIsDword = RegFound = true;
+        regIsDword = regFound = true;
         return renderNumber(value.data);
     case REG_MULTI_SZ:
-        RegIsMulti = RegFound = true;
+        regIsMulti = regFound = true;
         return renderMultiString(value.data, yieldToWindows);
     default:
         return {};
@@ -120,7 +120,7 @@ std::string RegistryAccess::render(const RegValueData& value)
 std::string RegistryAccess::expand(const std::string& text)
 {
     if (!m_environment)
-        m_environment = MachineEnvironment::read(m_registry, m_folders.WindowsDir, m_programFoldersOf32BitView);
+        m_environment = MachineEnvironment::read(m_registry, m_folders.windowsDir, m_programFoldersOf32BitView);
     return m_environment->expand(text);
 }
 
@@ -255,11 +255,11 @@ void RegistryAccess::EnumRegSubKey(std::uint32_t index, std::uint32_t key)
     std::string name;
     const WinStatus status = m_registry.enumKey(handle, index, name);
     if (status != ERROR_SUCCESS && status != ERROR_NO_MORE_ITEMS)
-        EnumKeyName = BadKey;
+        enumKeyName = BadKey;
     else if (status == ERROR_NO_MORE_ITEMS || name.empty())
-        EnumKeyName = NoMoreKeys;
+        enumKeyName = NoMoreKeys;
     else
-        EnumKeyName = name;
+        enumKeyName = name;
 }
 
 std::string RegistryAccess::GetSpecialFolder(std::string& name)

@@ -34,14 +34,14 @@ public:
     RegistryAccess(platform::Registry& registry, const Folders& folders, ScanState& scan, UserInterface& ui);
 
     // Whether the key (and, with a name, the value) exists. With an empty key path it tests
-    // ScanKey + ScanSubPath and sets valueName to ScanValueName. Sets RegFound likewise.
+    // scanKey + scanSubPath and sets valueName to scanValueName. Sets regFound likewise.
     bool RegKeyExists(std::int32_t root, std::string_view keyPath, std::string& valueName);
     // Whether the key, and the value when one is named ("" is the default value), exist; leaves
     // the shared results alone.
     bool hasKey(std::int32_t root, std::string_view keyPath);
     bool hasValue(std::int32_t root, std::string_view keyPath, std::string_view valueName);
     // The value as text (numbers as decimal text); "" when the key or value is missing. Sets
-    // RegValue and the type flags.
+    // regValue and the type flags.
     std::string GetRegValue(std::string_view keyPath, std::string_view valueName, std::int32_t root);
     // Writes one value into an existing key: type 1 as a string, 3 as a 4-byte binary number,
     // 4 as a dword, 2 as an expandable string. Returns the platform's status (0 when written);
@@ -55,7 +55,7 @@ public:
     // Removes the key with its whole subtree.
     void DeleteRegKey(std::string_view keyPath, std::int32_t root);
     // Leaves the name of subkey number index of key (a root code 1 to 6, or a handle the caller
-    // opened) in EnumKeyName, or NO_MORE_KEYS, or BAD_KEY.
+    // opened) in enumKeyName, or NO_MORE_KEYS, or BAD_KEY.
     void EnumRegSubKey(std::uint32_t index, std::uint32_t key);
     // The path of a special folder as the registry records it; name is lower-cased in place.
     // When the registry records none, tells the user and ends the program.
@@ -63,7 +63,7 @@ public:
 
     // The platform handle of a root code, or nothing for a code outside 1 to 6.
     static std::optional<platform::RegHandle> rootHandle(std::int32_t root);
-    // The machine's environment changed (or WindowsDir did): read it again at the next expansion.
+    // The machine's environment changed (or windowsDir did): read it again at the next expansion.
     void forgetEnvironment() { m_environment.reset(); }
     // Expansions name the program folders a 32-bit program on a 64-bit machine sees
     // (%ProgramFiles% is then the "(x86)" folder), or the machine's own.
@@ -74,14 +74,14 @@ public:
         m_programFoldersOf32BitView = use;
     }
 
-    std::string RegValue;
-    bool RegFound = false;
-    bool RegIsString = false;
-    bool RegIsExpand = false;
-    bool RegIsDword = false;
-    bool RegIsBinary = false;
-    bool RegIsMulti = false;
-    std::string EnumKeyName;
+    std::string regValue;
+    bool regFound = false;
+    bool regIsString = false;
+    bool regIsExpand = false;
+    bool regIsDword = false;
+    bool regIsBinary = false;
+    bool regIsMulti = false;
+    std::string enumKeyName;
 
 private:
     void clearTypeFlags();

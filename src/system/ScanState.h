@@ -1,5 +1,5 @@
-// The key and value that the cleaning scans are looking at. RegKeyExists tests ScanKey followed
-// by ScanSubPath, and the value ScanValueName, when it is called with an empty key path.
+// The key and value that the cleaning scans are looking at. RegKeyExists tests scanKey followed
+// by scanSubPath, and the value scanValueName, when it is called with an empty key path.
 #pragma once
 
 #include <string>
@@ -7,13 +7,13 @@
 namespace kestrova::system {
 
 struct ScanState {
-    std::string ScanKey;
-    std::string ScanSubPath;
-    std::string ScanValueName;
-    std::string EnumValueName;
-    bool SkipKey = false;
-    bool InClassScan = false;
-    bool InTypeLibScan = false;
+    std::string scanKey;
+    std::string scanSubPath;
+    std::string scanValueName;
+    std::string enumValueName;
+    bool skipKey = false;
+    bool inClassScan = false;
+    bool inTypeLibScan = false;
 };
 
 } // namespace kestrova::system

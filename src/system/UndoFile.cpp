@@ -140,21 +140,21 @@ std::optional<UndoWriting> writingOfExistingFile(const fs::path& file, unsigned 
 
 } // namespace
 
-UndoFile::UndoFile(SystemServices& services, platform::Machine& machine, UserInterface& ui, bool& FileIsOpen)
-    : m_services(services), m_machine(machine), m_ui(ui), m_FileIsOpen(FileIsOpen)
+UndoFile::UndoFile(SystemServices& services, platform::Machine& machine, UserInterface& ui, bool& undoFileStarted)
+    : m_services(services), m_machine(machine), m_ui(ui), m_undoFileStarted(undoFileStarted)
 {
 }
 
 std::string undoFilePath(const Folders& folders)
 {
-    return folders.SystemDir + "\\KvUndo.reg";
+    return folders.systemDir + "\\KvUndo.reg";
 }
 
 UndoWriting UndoFile::freshWriting()
 {
-    if (m_services.version.OsVersion.empty())
+    if (m_services.version.osVersion.empty())
         m_services.version.GetOsVersion();
-    const platform::RegFileFormat format = platform::formatForOsVersion(m_services.version.OsVersion);
+    const platform::RegFileFormat format = platform::formatForOsVersion(m_services.version.osVersion);
     return {format, platform::codingOfFormat(format, machineCodePage())};
 }
 
@@ -167,7 +167,7 @@ UndoWriting UndoFile::writing()
 {
     if (m_writing)
         return *m_writing;
-    if (m_FileIsOpen) {
+    if (m_undoFileStarted) {
         if (const auto host = hostPathOf(m_machine.paths(), path()))
             m_writing = writingOfExistingFile(*host, machineCodePage());
     }
@@ -188,13 +188,13 @@ Status UndoFile::StartUndoFile()
     if (Status written = platform::writeFileAtomically(*host, platform::regFileBytes(header, fresh.coding)); !written)
         return written;
     m_writing = fresh;
-    m_FileIsOpen = true;
+    m_undoFileStarted = true;
     return {};
 }
 
 Status UndoFile::append(std::string_view entry)
 {
-    if (!m_FileIsOpen) {
+    if (!m_undoFileStarted) {
         if (Status started = StartUndoFile(); !started)
             return started;
     }
@@ -234,23 +234,23 @@ UndoFile::~UndoFile()
 
 std::string UndoFile::registryEditor()
 {
-    // WindowsDir\Regedit.exe, spelt as the file is stored: a name in another case is found by
+    // windowsDir\Regedit.exe, spelt as the file is stored: a name in another case is found by
     // listing the Windows folder, which every export changes (Add.reg comes and goes), so that
     // it would be listed again for every key recorded.
-    const std::string editor = m_services.folders.WindowsDir + "\\Regedit.exe";
+    const std::string editor = m_services.folders.windowsDir + "\\Regedit.exe";
     if (m_storedEditorName.empty()) {
         const auto host = m_machine.paths().findExisting(editor);
         m_storedEditorName = host ? host->filename().string() : "Regedit.exe";
     }
-    return m_services.folders.WindowsDir + "\\" + m_storedEditorName;
+    return m_services.folders.windowsDir + "\\" + m_storedEditorName;
 }
 
 Status UndoFile::ExportKey(std::string_view fullKeyPath)
 {
     // Read before the editor runs: it exports in the format of the version it is told.
     const UndoWriting undoWriting = writing();
-    const std::string& WindowsDir = m_services.folders.WindowsDir;
-    const std::string exportFile = WindowsDir + "\\Add.reg";
+    const std::string& windowsDir = m_services.folders.windowsDir;
+    const std::string exportFile = windowsDir + "\\Add.reg";
     // Resolved once: Add.reg comes and goes with every export, so that each new resolution of
     // its name would list the Windows folder again.
     if (m_exportHost.empty()) {

@@ -1,7 +1,7 @@
 // The undo file: whatever the cleaner removes from the registry is written here first, in the
 // registry editor's export format, so that importing the file puts everything back.
 //
-// SystemDir\KvUndo.reg, written as the registry editor writes its exports, so that the
+// systemDir\KvUndo.reg, written as the registry editor writes its exports, so that the
 // platform's editor imports it too: the header line of the format the machine's Windows version
 // exports ("Windows Registry Editor Version 5.00" from version 5.0 on, "REGEDIT4" before), an
 // empty line, then one entry per removal in the order of the removals, with CRLF line ends. The
@@ -36,7 +36,7 @@
 
 namespace kestrova::system {
 
-// SystemDir\KvUndo.reg. Names are matched without regard to case: "Kvundo.reg" is the same file.
+// systemDir\KvUndo.reg. Names are matched without regard to case: "Kvundo.reg" is the same file.
 std::string undoFilePath(const Folders& folders);
 
 // How entries are written into an undo file.
@@ -53,10 +53,10 @@ struct UndoValue {
 
 class UndoFile {
   public:
-    // FileIsOpen is the main window's flag "the undo file was started in this run": the first
+    // undoFileStarted is the main window's flag "the undo file was started in this run": the first
     // entry of a run starts the file afresh, and sets it. The folders must be loaded; the
     // machine's regedit.exe must export in the format of this machine's Windows version.
-    UndoFile(SystemServices& services, platform::Machine& machine, UserInterface& ui, bool& FileIsOpen);
+    UndoFile(SystemServices& services, platform::Machine& machine, UserInterface& ui, bool& undoFileStarted);
     ~UndoFile();
     UndoFile(const UndoFile&) = delete;
     UndoFile& operator=(const UndoFile&) = delete;
@@ -67,10 +67,10 @@ class UndoFile {
     std::string path() const { return undoFilePath(m_services.folders); }
 
     // Creates the file afresh (replacing the one of an earlier run) with its header line and an
-    // empty line, and sets FileIsOpen.
+    // empty line, and sets undoFileStarted.
     platform::Status StartUndoFile();
 
-    // Records a key with its subtree: runs WindowsDir\Regedit.exe /E into WindowsDir\Add.reg and
+    // Records a key with its subtree: runs windowsDir\Regedit.exe /E into windowsDir\Add.reg and
     // appends the export without its header line and the empty line after it. Fails, leaving the
     // undo file unchanged (and not started), when the editor exported nothing, an export without
     // a key, or one in another format or coding than the undo file's.
@@ -97,7 +97,7 @@ class UndoFile {
     SystemServices& m_services;
     platform::Machine& m_machine;
     UserInterface& m_ui;
-    bool& m_FileIsOpen;
+    bool& m_undoFileStarted;
     bool m_unflushed = false;
     std::optional<UndoWriting> m_writing; // found at the first entry, set when the file is started
     std::string m_storedEditorName; // the editor's file name as stored, found at the first export

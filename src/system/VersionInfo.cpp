@@ -47,8 +47,8 @@ void VersionInfo::GetOsVersion()
         major = *newMajor;
         minor = newMinor.value_or(0);
     }
-    OsPlatformId = PlatformNt;
-    OsVersion = formatOsVersion(major, minor);
+    osPlatformId = PlatformNt;
+    osVersion = formatOsVersion(major, minor);
 }
 
 std::string formatOsVersion(std::uint32_t major, std::uint32_t minor)

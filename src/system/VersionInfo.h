@@ -12,12 +12,12 @@ class VersionInfo {
 public:
     explicit VersionInfo(platform::Registry& registry) : m_registry(registry) {}
 
-    // Fills OsPlatformId (2, the NT family) and OsVersion: major, ".", minor, with one "0"
+    // Fills osPlatformId (2, the NT family) and osVersion: major, ".", minor, with one "0"
     // appended when that is shorter than four characters (Windows XP "5.10", Windows 7 "6.10").
     void GetOsVersion();
 
-    std::int32_t OsPlatformId = 0;
-    std::string OsVersion;
+    std::int32_t osPlatformId = 0;
+    std::string osVersion;
 
 private:
     platform::Registry& m_registry;

@@ -1,5 +1,5 @@
 #include "cleaner/AppPathPhase.h"
-#include "cleaner/QuotedPathDialog.h"
+#include "cleaner/QuotedPathController.h"
 
 #include "CleanerWorld.h"
 #include "UndoImport.h"
@@ -50,7 +50,7 @@ struct ProgramKey {
 const std::vector<ProgramKey> ProgramKeys = {
     // A ";"-ended folder list in "Path", and no default value: the program is in the folder.
     {"app.exe", R"("Path"="C:\\Program Files\\App;")", true},
-    {"bare.exe", R"(@="bare.exe")", true}, // found in SystemDir
+    {"bare.exe", R"(@="bare.exe")", true}, // found in systemDir
     {"cdapp.exe", R"(@="D:\\setup\\cdapp.exe")", false, R"(D:\setup\cdapp.exe)", Answer::Yes},
     {"excepted.exe", R"(@="C:\\Gone\\excepted.exe")", true}, // in section "App Paths"
     {"gone.exe",
@@ -156,7 +156,7 @@ TEST_F(AppPathPhaseTest, TheUndoFileRestoresRemovedKeysWhole)
 
     cleaner::AppPathPhase().run(world.context());
     ASSERT_FALSE(world.hasKey(RegRoot::LocalMachine, keyOf("gone.exe")));
-    EXPECT_TRUE(world.FileIsOpen);
+    EXPECT_TRUE(world.undoFileStarted);
     kestrova::testing::importUndoFile(world);
 
     for (std::size_t i = 0; i < removedPaths.size(); ++i) {
@@ -176,7 +176,7 @@ TEST_F(AppPathPhaseTest, APreviewRemovesInMemoryOnlyAndWritesNothing)
 
     EXPECT_EQ(world.view.removed, removedKeys(ProgramKeys));
     EXPECT_FALSE(world.hasKey(RegRoot::LocalMachine, keyOf("gone.exe")));
-    EXPECT_FALSE(world.FileIsOpen);
+    EXPECT_FALSE(world.undoFileStarted);
     EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(kestrova::testing::UndoFilePath)));
     EXPECT_EQ(kestrova::testing::readHostFile(world.machine.folder() / "system.reg"), hiveBefore);
 }
@@ -203,19 +203,19 @@ TEST_F(AppPathPhaseTest, TheQuotedPathDialogRepairsOrPassesOverAKey)
     platform::Registry& registry = world.opened().registry();
     const auto fixedBefore = valuesOf(registry, platform::HKEY_LOCAL_MACHINE, keyOf("fixed.exe"));
     const auto uneditedBefore = valuesOf(registry, platform::HKEY_LOCAL_MACHINE, keyOf("unedited.exe"));
-    world.services().scan.InClassScan = true; // as the class key phase leaves it
+    world.services().scan.inClassScan = true; // as the class key phase leaves it
     cleaner::AppPathPhase().run(world.context());
 
     ASSERT_EQ(world.view.quotedShown.size(), 3u);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(world.view.quotedShown[i].value, "\"C:\\Gone\\" + keys[i].name + "\"");
-        EXPECT_EQ(world.view.quotedShown[i].command2Caption, cleaner::DoNotVerifyCaption);
+        EXPECT_EQ(world.view.quotedShown[i].exceptionButtonCaption, cleaner::DoNotVerifyCaption);
         EXPECT_EQ(world.hasKey(RegRoot::LocalMachine, keyOf(keys[i].name)), keys[i].stays) << keys[i].name;
     }
     // The repaired value is verified as saved, and kept with the string type.
     EXPECT_EQ(world.registry().GetRegValue(keyOf("fixed.exe"), "", RegRoot::LocalMachine),
               R"(C:\Program Files\App\app.exe)");
-    EXPECT_TRUE(world.registry().RegIsString && !world.registry().RegIsExpand);
+    EXPECT_TRUE(world.registry().regIsString && !world.registry().regIsExpand);
     // Passed over for this run only: no exception entry in any section.
     EXPECT_EQ(world.registry().GetRegValue(keyOf("passed.exe"), "", RegRoot::LocalMachine),
               R"(""C:\Gone\passed.exe"")");

@@ -1,5 +1,5 @@
 #include "cleaner/ClassKeyPhase.h"
-#include "cleaner/QuotedPathDialog.h"
+#include "cleaner/QuotedPathController.h"
 
 #include "CleanerWorld.h"
 #include "UndoImport.h"
@@ -252,7 +252,7 @@ TEST(ClassKeyPhase, DecidesEachClassByItsServersAndStructure)
             EXPECT_EQ(world.ui.shown.front().buttons, system::Buttons::YesNo);
         }
         EXPECT_TRUE(world.ui.answers.empty()) << "a question was not asked";
-        EXPECT_FALSE(world.services().scan.InClassScan);
+        EXPECT_FALSE(world.services().scan.inClassScan);
     }
 }
 
@@ -368,7 +368,7 @@ TEST(ClassKeyPhase, AnUndoFileThatCannotBeWrittenStopsThePhase)
     EXPECT_THROW(runPhase(world), cleaner::UndoFileFailed);
     EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{D1}"));
     EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{D2}"));
-    EXPECT_FALSE(world.services().scan.InClassScan);
+    EXPECT_FALSE(world.services().scan.inClassScan);
 }
 
 // "ClassKey" entries: any value excepts the class; Yes to either question's follow-up writes one.
@@ -449,7 +449,7 @@ TEST(ClassKeyPhase, QuotesThatBreakAServerOpenTheDialog)
 
     ASSERT_EQ(world.view.quotedShown.size(), 4u);
     for (const auto& shown : world.view.quotedShown)
-        EXPECT_EQ(shown.command2Caption, cleaner::AddToExceptionsCaption);
+        EXPECT_EQ(shown.exceptionButtonCaption, cleaner::AddToExceptionsCaption);
     EXPECT_EQ(world.view.quotedShown[0].value, R"("C:\gone\edited.dll)");
     EXPECT_EQ(world.view.quotedShown[2].value, R"("C:\Program Files\Gone"\gone.exe /automation)");
     for (const char* kept : {"CLSID\\{Edited}", "CLSID\\{Excepted}", "CLSID\\{Local}", "CLSID\\{Quoted}"})
@@ -459,7 +459,7 @@ TEST(ClassKeyPhase, QuotesThatBreakAServerOpenTheDialog)
               R"(C:\windows\system32\ole32.dll)");
     EXPECT_EQ(world.exceptions().value(ExceptionSection::ClassKey, "{Excepted}"), "1");
     EXPECT_TRUE(world.ui.shown.empty());
-    EXPECT_FALSE(world.services().scan.SkipKey);
+    EXPECT_FALSE(world.services().scan.skipKey);
 
     // The repairs are undone with the rest.
     kestrova::testing::importUndoFile(world);
@@ -486,7 +486,7 @@ TEST(ClassKeyPhase, APreviewWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(kestrova::testing::UndoFilePath)));
     EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(kestrova::testing::ExceptionListPath)));
     EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(R"(C:\windows\Add.reg)")));
-    EXPECT_FALSE(world.FileIsOpen);
+    EXPECT_FALSE(world.undoFileStarted);
 }
 
 // A key name with a blank at its end is addressed as it is enumerated, not as the exception

@@ -54,7 +54,7 @@ class StillClock final : public system::Clock {
 };
 
 // Records what the run shows; answers the quoted-path dialog from a script (when the script is
-// empty: Command1 with the text unchanged).
+// empty: save and verify with the text unchanged).
 class RecordingCleanerView final : public cleaner::CleanerView {
   public:
     void showProgress(std::string_view text) override { progress.emplace_back(text); }
@@ -71,10 +71,10 @@ class RecordingCleanerView final : public cleaner::CleanerView {
         busyChanges.push_back(isBusy);
     }
     void setHourglass(bool on) override { hourglass = on; }
-    void setShowMe(bool on) override { showMe = on; }
-    cleaner::QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view command2Caption) override
+    void setDescriptionInUse(bool on) override { showMe = on; }
+    cleaner::QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view exceptionButtonCaption) override
     {
-        quotedShown.push_back({std::string(value), std::string(command2Caption)});
+        quotedShown.push_back({std::string(value), std::string(exceptionButtonCaption)});
         if (quotedAnswers.empty())
             return {cleaner::QuotedPathButton::SaveAndVerify, std::string(value)};
         cleaner::QuotedPathAnswer next = quotedAnswers.front();
@@ -94,7 +94,7 @@ class RecordingCleanerView final : public cleaner::CleanerView {
 
     struct QuotedShown {
         std::string value;
-        std::string command2Caption;
+        std::string exceptionButtonCaption;
     };
 
     std::vector<std::string> progress;
@@ -159,12 +159,12 @@ class CleanerWorld {
         m_services->folders.LoadWindowsDir();
         m_services->folders.LoadSystemDir();
         platform::registerRegedit(*m_opened, {[](std::string_view) { return true; }, [](std::string_view) {},
-                                              [this] { return m_services->version.OsVersion; }});
+                                              [this] { return m_services->version.osVersion; }});
         m_exceptions.emplace(m_opened->paths(), CleanerAppDir);
         if (options.dryRun)
             m_exceptions->holdWritesInMemory();
         m_references.emplace(m_services->files, m_services->folders, m_services->drives);
-        m_undo.emplace(*m_services, *m_opened, ui, FileIsOpen);
+        m_undo.emplace(*m_services, *m_opened, ui, undoFileStarted);
         m_removal.emplace(m_services->registry, *m_undo, view, ui, options.dryRun);
         m_context.emplace(cleaner::CleaningContext{*m_services, *m_opened, *m_exceptions, *m_references, *m_removal,
                                                    view, ui, options, std::string(CleanerAppDir)});
@@ -194,7 +194,7 @@ class CleanerWorld {
     RecordingCleanerView view;
     StillClock clock;
     cleaner::CleaningOptions options;
-    bool FileIsOpen = false;
+    bool undoFileStarted = false;
 
   private:
     std::unique_ptr<platform::Machine> m_opened;

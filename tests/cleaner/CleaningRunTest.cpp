@@ -93,7 +93,7 @@ protected:
         std::vector<std::unique_ptr<cleaner::CleaningPhase>> phases;
         phases.push_back(std::make_unique<RemoveDeadClass>(world.view, busyWhileRemoving));
         run.usePhases(std::move(phases));
-        return run.run({world.FileIsOpen, NoSave}, true);
+        return run.run({world.undoFileStarted, undoFileFiled}, true);
     }
 
     bool exists(std::string_view windowsPath) const { return fs::exists(world.machine.hostPath(windowsPath)); }
@@ -103,7 +103,7 @@ protected:
     }
 
     CleanerWorld world;
-    bool NoSave = false;
+    bool undoFileFiled = false;
     bool busyWhileRemoving = false;
 };
 
@@ -123,23 +123,23 @@ TEST_F(CleaningRunTest, CancelChangesNothing)
     world.machine.file(UndoPath, OldUndo);
     const auto before = kestrova::testing::folderContents(world.machine.folder());
     for (const bool noSave : {false, true}) {
-        NoSave = noSave;
+        undoFileFiled = noSave;
         world.ui.answers = {Answer::Cancel};
         EXPECT_EQ(runOnce(), CleaningOutcome::Cancelled);
         EXPECT_EQ(kestrova::testing::folderContents(world.machine.folder()), before) << "NoSave " << noSave;
         EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Dead}"));
-        EXPECT_EQ(NoSave, noSave);
+        EXPECT_EQ(undoFileFiled, noSave);
     }
 }
 
 TEST_F(CleaningRunTest, AnUndoFileAlreadyFiledIsLeftAloneAndRewrittenOnlyByARemoval)
 {
     world.machine.file(UndoPath, OldUndo);
-    NoSave = true;
+    undoFileFiled = true;
     world.ui.answers = {Answer::Ok};
     ASSERT_EQ(runOnce(), CleaningOutcome::Finished);
     EXPECT_EQ(world.ui.shown[0].text, PlainQuestion);
-    EXPECT_FALSE(NoSave);
+    EXPECT_FALSE(undoFileFiled);
     EXPECT_FALSE(exists(KeysFolder));
     // The removal started the undo file afresh.
     EXPECT_EQ(text(UndoPath).find("Earlier"), std::string::npos);
@@ -180,7 +180,7 @@ TEST_F(CleaningRunTest, ARunThatRemovesSomethingSaysWhereTheUndoFileIs)
     EXPECT_EQ(world.view.busyChanges, (std::vector<bool>{true, false}));
     EXPECT_TRUE(world.view.monthlyAdvice);
     EXPECT_FALSE(world.view.showMe);
-    EXPECT_TRUE(world.FileIsOpen);
+    EXPECT_TRUE(world.undoFileStarted);
     const std::string cleaned = cleaner::cleanedText(R"(C:\windows\system32)");
     EXPECT_EQ(world.view.progress.back(), cleaned);
     EXPECT_EQ(world.ui.shown.back().text, cleaned + "\r\r" + std::string(cleaner::RunAgainAdvice));
@@ -195,7 +195,7 @@ TEST_F(CleaningRunTest, ARunThatRemovesNothingSaysSo)
                     std::string(kestrova::testing::CleanerAppDir));
     run.usePhases({});
     world.ui.answers = {Answer::Ok};
-    ASSERT_EQ(run.run({world.FileIsOpen, NoSave}, true), CleaningOutcome::Finished);
+    ASSERT_EQ(run.run({world.undoFileStarted, undoFileFiled}, true), CleaningOutcome::Finished);
     EXPECT_EQ(world.view.progress.back(), cleaner::NothingFoundText);
     EXPECT_EQ(world.ui.shown.back().text, cleaner::NothingFoundText);
     EXPECT_FALSE(exists(UndoPath));
@@ -253,7 +253,7 @@ TEST_F(CleaningRunTest, ClosingTheProgramDuringARunKeepsWhatWasRemovedRecorded)
     phases.push_back(std::make_unique<RemoveDeadClass>(world.view, busyWhileRemoving));
     phases.push_back(std::make_unique<CloseTheWindow>());
     run.usePhases(std::move(phases));
-    EXPECT_THROW(run.run({world.FileIsOpen, NoSave}, true), system::ProgramEndRequested);
+    EXPECT_THROW(run.run({world.undoFileStarted, undoFileFiled}, true), system::ProgramEndRequested);
     EXPECT_FALSE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Dead}"));
     EXPECT_NE(text(UndoPath).find("[HKEY_CLASSES_ROOT\\CLSID\\{Dead}]"), std::string::npos);
 }
@@ -284,7 +284,7 @@ protected:
         phases.push_back(std::make_unique<RemoveDeadClassThen>(std::move(midRun)));
         run.usePhases(std::move(phases));
         run.saveBeforeSummary();
-        EXPECT_EQ(run.run({world.FileIsOpen, NoSave}, false), CleaningOutcome::Finished);
+        EXPECT_EQ(run.run({world.undoFileStarted, undoFileFiled}, false), CleaningOutcome::Finished);
         return run.failure();
     }
 

@@ -34,18 +34,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view AppDir = R"(C:\Program Files\NT Kestrova)";
+constexpr std::string_view ApplicationFolderPath = R"(C:\Program Files\NT Kestrova)";
 constexpr std::string_view ListPath = R"(C:\Program Files\NT Kestrova\Badfile.sfc)";
 constexpr std::string_view ReadmePath = R"(C:\Program Files\NT Kestrova\Readme.txt)";
 
 class ExceptionListTest : public ::testing::Test {
 protected:
-    ExceptionListTest() { machine.folder(AppDir); }
+    ExceptionListTest() { machine.folder(ApplicationFolderPath); }
     ~ExceptionListTest() override
     {
         // Give back what a test took away, so that the machine folder can be removed.
         std::error_code error;
-        fs::permissions(machine.hostPath(AppDir), fs::perms::owner_all, fs::perm_options::add, error);
+        fs::permissions(machine.hostPath(ApplicationFolderPath), fs::perms::owner_all, fs::perm_options::add, error);
         fs::permissions(machine.hostPath(ListPath), fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::add, error);
     }
@@ -60,7 +60,7 @@ protected:
 
     TestMachine machine;
     platform::PathResolver paths{machine.folder()};
-    ExceptionList list{paths, AppDir};
+    ExceptionList list{paths, ApplicationFolderPath};
 };
 
 // Every built-in class entry, in the letter case the seed writes.
@@ -306,7 +306,7 @@ TEST_F(ExceptionListTest, AListInAReadOnlyFolderReportsTheFailureAndKeepsTheUser
     giveToUnprivilegedUser(machine.folder());
 
     EXPECT_TRUE(passesInChildProcess([&] {
-        fs::permissions(machine.hostPath(AppDir), fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(machine.hostPath(ApplicationFolderPath), fs::perms::owner_read | fs::perms::owner_exec);
         const platform::Status seeded = SeedExceptionList(list);
         ASSERT_FALSE(seeded.ok());
         EXPECT_NE(seeded.error().message.find("cannot write the exception list"), std::string::npos)
@@ -429,12 +429,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExceptionEntryTest, TheExistenceTestLeavesTheTestedKeyInTheScanState)
 {
-    scan.ScanSubPath = "left over";
-    scan.ScanValueName = "left over";
+    scan.scanSubPath = "left over";
+    scan.scanValueName = "left over";
     EXPECT_FALSE(cleaner::keyEntryProblem(ExceptionKeyKind::AppPaths, "Tavrine.exe", *access, scan));
-    EXPECT_EQ(scan.ScanKey, R"(Software\Microsoft\Windows\Currentversion\App Paths\Tavrine.exe)");
-    EXPECT_EQ(scan.ScanSubPath, "");
-    EXPECT_EQ(scan.ScanValueName, "");
+    EXPECT_EQ(scan.scanKey, R"(Software\Microsoft\Windows\Currentversion\App Paths\Tavrine.exe)");
+    EXPECT_EQ(scan.scanSubPath, "");
+    EXPECT_EQ(scan.scanValueName, "");
 }
 
 struct DllCase {
@@ -447,7 +447,7 @@ class DllEntryTest : public ExceptionEntryTest, public ::testing::WithParamInter
 TEST_P(DllEntryTest, OnlyAFileOfTheSystemFolderPasses)
 {
     const DllCase& c = GetParam();
-    const auto problem = cleaner::dllEntryProblem(c.answer, folders->SystemDir, files);
+    const auto problem = cleaner::dllEntryProblem(c.answer, folders->systemDir, files);
     if (c.problem.empty()) {
         EXPECT_FALSE(problem) << *problem;
         return;

@@ -54,7 +54,7 @@ protected:
             .file(R"(C:\windows\system32\notepad.exe)")
             .file(R"(C:\windows\regedit.exe)")
             .folder(R"(C:\Program Files\Empty)")
-            // What a network path would name if it were put behind WindowsDir: it must not be.
+            // What a network path would name if it were put behind windowsDir: it must not be.
             .file(R"(C:\windows\server\share\a.exe)")
             .drive('n', "network")
             .drive('d', "cdrom")
@@ -109,7 +109,7 @@ TEST_F(FileReferenceCheckTest, LiveValuesAreNeverMissing)
         {OpenCommand, R"(C:\Program Files\App\app.exe)", Exists, R"(C:\Program Files\App\app.exe)"},
         {OpenCommand, R"(C:\Program Files\App\app.exe /dde)", Exists, R"(C:\Program Files\App\app.exe)"},
         {OpenCommand, R"(notepad %1)", Exists, "notepad.exe"},
-        {OpenCommand, R"(regedit.exe)", Exists, "regedit.exe"}, // only in WindowsDir
+        {OpenCommand, R"(regedit.exe)", Exists, "regedit.exe"}, // only in windowsDir
         {OpenCommand, R"("%1" %*)", CannotJudge, "%1"},          // the document runs itself
         {OpenCommand, R"(%1)", CannotJudge, "%1"},
         {LocalServer, R"("C:\Program Files\Internet Explorer\iexplore.exe" -startmanager)", Exists,
@@ -152,7 +152,7 @@ TEST_F(FileReferenceCheckTest, DeadValuesAreMissing)
         {InprocServer32, R"(C:\windows\system32\gone.dll)", Missing, R"(C:\windows\system32\gone.dll)"},
         {InprocServer32, R"(D:gone.dll)", Missing, R"(D:gone.dll)"},  // relative to D:, never asked about
         {InprocServer32, R"(ngone.dll)", Missing, "ngone.dll"},       // a name, not a path on N:
-        {InprocServer, R"(regedit.exe)", Missing, "regedit.exe"},     // WindowsDir is not searched
+        {InprocServer, R"(regedit.exe)", Missing, "regedit.exe"},     // windowsDir is not searched
         {TypeLibWin32, R"(C:\windows\system32\gone.dll\2)", Missing, R"(C:\windows\system32\gone.dll)"},
         {AppPath, R"(C:\Program Files\Gone\gone.exe)", Missing, R"(C:\Program)"},
         {LocalServer, "", Missing, ""},

@@ -40,7 +40,7 @@ constexpr std::string_view InfoTip = R"(\Shellex\{00021500-0000-0000-C000-000000
 
 // The names sort in table order, which is the order the phase meets them in.
 const std::vector<Extension> Extensions = {
-    {".barecmd", {{std::string(OpenCommand), R"(@="notepad.exe %1")"}}, true}, // found in SystemDir
+    {".barecmd", {{std::string(OpenCommand), R"(@="notepad.exe %1")"}}, true}, // found in systemDir
     // Bound to a class: not examined, however dead its own command is.
     {".bound", {{"", R"(@="txtfile")"}, {std::string(OpenCommand), R"(@="C:\\Gone\\gone.exe %1")"}}, true},
     // A content type hands the key to its open command.
@@ -170,7 +170,7 @@ TEST_F(FileTypePhaseTest, TheUndoFileRestoresEveryRemovedKeyWithItsSubtree)
     world.open();
     kestrova::testing::expectUndoRestores(world, "HKEY_CLASSES_ROOT", [&] {
         cleaner::FileTypePhase().run(world.context());
-        EXPECT_TRUE(world.FileIsOpen);
+        EXPECT_TRUE(world.undoFileStarted);
     });
 }
 

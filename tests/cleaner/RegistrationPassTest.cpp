@@ -178,7 +178,7 @@ TEST_F(RegistrationPassTest, StartsEveryDllOfBothSystemFoldersThenEveryOcxHidden
 
 TEST_F(RegistrationPassTest, NotesShowWhichHalfRunsAndAreHiddenAtTheEnd)
 {
-    world.view.monthlyAdvice = true; // as the run shows it when Check1 is clear
+    world.view.monthlyAdvice = true; // as the run shows it when skipDllRegistration is clear
     open();
     runPass();
     ASSERT_EQ(starts.size(), AllDlls.size() + AllOcxFiles.size());
@@ -193,8 +193,8 @@ TEST_F(RegistrationPassTest, NotesShowWhichHalfRunsAndAreHiddenAtTheEnd)
 }
 
 struct CheckBoxCase {
-    bool Check1;
-    bool Check2;
+    bool skipDllRegistration;
+    bool skipOcxRegistration;
     std::vector<Words> started;
     std::string CheckDll;
     std::string CheckOcx;
@@ -202,7 +202,7 @@ struct CheckBoxCase {
 
 void PrintTo(const CheckBoxCase& test, std::ostream* out)
 {
-    *out << "Check1 " << test.Check1 << ", Check2 " << test.Check2;
+    *out << "Check1 " << test.skipDllRegistration << ", Check2 " << test.skipOcxRegistration;
 }
 
 class RegistrationPassCheckBoxTest : public RegistrationPassTest, public ::testing::WithParamInterface<CheckBoxCase> {};
@@ -210,7 +210,7 @@ class RegistrationPassCheckBoxTest : public RegistrationPassTest, public ::testi
 TEST_P(RegistrationPassCheckBoxTest, EachCheckBoxLeavesOutItsHalfAndIsSaved)
 {
     const CheckBoxCase& test = GetParam();
-    open({.Check1 = test.Check1, .Check2 = test.Check2});
+    open({.skipDllRegistration = test.skipDllRegistration, .skipOcxRegistration = test.skipOcxRegistration});
     runPass();
     EXPECT_EQ(commands(), test.started);
     EXPECT_EQ(setting("CheckDll"), test.CheckDll);
@@ -273,7 +273,7 @@ TEST_F(RegistrationPassTest, WithoutRegocx32NoOptionIsSaved)
 TEST_F(RegistrationPassTest, Check4PausesASecondAfterEachDllButNotAfterAnOcx)
 {
     TickingClock clock;
-    open({.Check4 = true}, &clock);
+    open({.slowDllRegistration = true}, &clock);
     // The world's context, with time that passes while the pass waits.
     system::SystemServices services(world.opened().registry(), world.opened().paths(), world.opened().launcher(),
                                     world.ui, clock);
@@ -282,7 +282,7 @@ TEST_F(RegistrationPassTest, Check4PausesASecondAfterEachDllButNotAfterAnOcx)
     cleaner::CleaningContext& standing = world.context();
     cleaner::CleaningContext context{services,         standing.machine, standing.exceptions, standing.references,
                                      standing.removal, standing.view,    standing.ui,         standing.options,
-                                     standing.AppDir};
+                                     standing.appDir};
     runPass(context);
     ASSERT_EQ(commands(), joined(AllDlls, AllOcxFiles));
     for (std::size_t i = 1; i < AllDlls.size(); ++i)

@@ -30,7 +30,7 @@ TEST(RegistryRemoval, RecordsTheKeyWithItsSubtreeBeforeRemovingIt)
     world.open();
     ASSERT_TRUE(world.context().removal.removeKey(RegRoot::ClassesRoot, "CLSID\\{B}"));
     EXPECT_FALSE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{B}"));
-    EXPECT_TRUE(world.FileIsOpen);
+    EXPECT_TRUE(world.undoFileStarted);
     const std::string undo = world.undoText();
     EXPECT_NE(undo.find("[HKEY_CLASSES_ROOT\\CLSID\\{B}]"), std::string::npos) << undo;
     EXPECT_NE(undo.find("[HKEY_CLASSES_ROOT\\CLSID\\{B}\\InprocServer32]"), std::string::npos) << undo;
@@ -46,7 +46,7 @@ TEST(RegistryRemoval, APreviewRemovesInMemoryOnlyAndRecordsNothing)
     ASSERT_TRUE(world.context().removal.removeValue(RegRoot::ClassesRoot, "CLSID\\{B}", "Extra"));
     EXPECT_FALSE(world.hasValue(RegRoot::ClassesRoot, "CLSID\\{B}", "Extra"));
     EXPECT_EQ(world.undoText(), "");
-    EXPECT_FALSE(world.FileIsOpen);
+    EXPECT_FALSE(world.undoFileStarted);
     EXPECT_EQ(world.view.removed, std::vector<std::string>{"HKEY_CLASSES_ROOT\\CLSID\\{B} value Extra"});
 }
 

@@ -55,8 +55,8 @@ void runScans(CleanerWorld& world, std::vector<fs::path> wineFontFolders = {})
     cleaner::CleaningRun run(world.services(), world.opened(), world.view, world.ui, world.clock, world.options,
                              std::string(kestrova::testing::CleanerAppDir));
     run.usePhases(scansInEachView(std::move(wineFontFolders)));
-    bool NoSave = false;
-    run.run({world.FileIsOpen, NoSave}, false);
+    bool undoFileFiled = false;
+    run.run({world.undoFileStarted, undoFileFiled}, false);
 }
 
 std::vector<std::string> sorted(std::vector<std::string> lines)

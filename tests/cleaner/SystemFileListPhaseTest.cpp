@@ -43,11 +43,11 @@ const std::vector<fs::path> NoWineFonts;
 const std::vector<ListValue> ListValues = {
     {KnownDlls, "kernel32", R"("kernel32"="kernel32.dll")", true},
     {KnownDlls, "ole32", R"("ole32"="ole32")", true},              // tested as ole32.dll
-    {KnownDlls, "explorer", R"("explorer"="explorer.exe")", true}, // in WindowsDir
-    {KnownDlls, "iisrtl", R"("iisrtl"="iisrtl.dll")", true},       // in SystemDir\inetsrv
-    {KnownDlls, "rasapi32", R"("rasapi32"="rasapi32.dll")", true}, // in SystemDir\ras
+    {KnownDlls, "explorer", R"("explorer"="explorer.exe")", true}, // in windowsDir
+    {KnownDlls, "iisrtl", R"("iisrtl"="iisrtl.dll")", true},       // in systemDir\inetsrv
+    {KnownDlls, "rasapi32", R"("rasapi32"="rasapi32.dll")", true}, // in systemDir\ras
     {KnownDlls, "catdb", R"("catdb"="catdb.dll")", true},          // in the CatRoot folder
-    {KnownDlls, "old16", R"("old16"="old16.dll")", true},          // in AltSystemDir
+    {KnownDlls, "old16", R"("old16"="old16.dll")", true},          // in altSystemDir
     {KnownDlls, "DLLDIRECTORY", R"("DLLDIRECTORY"=str(2):"%SystemRoot%\\system32")", true},
     {KnownDlls, "DllDirectory32", R"("DllDirectory32"=str(2):"%SystemRoot%\\syswow64")", true},
     {KnownDlls, "gone", R"("gone"="gone.dll")", false},
@@ -234,17 +234,17 @@ TEST_F(SystemFileListPhaseTest, WithoutWinesFontsBareBitmapFontNamesAreKept)
 TEST_F(SystemFileListPhaseTest, DoNotCheckFontsLeavesTheFontListAloneAndIsRemembered)
 {
     const struct {
-        bool Check3;
+        bool skipFontCheck;
         bool goneFontStays;
         std::string setting;
     } cases[] = {{true, true, "1"}, {false, false, "0"}};
     for (const auto& c : cases) {
         CleanerWorld fresh;
         fresh.machine.systemReg(hiveBody(ListValues));
-        fresh.open({.Check3 = c.Check3});
+        fresh.open({.skipFontCheck = c.skipFontCheck});
         cleaner::SystemFileListPhase({wineFonts}).run(fresh.context());
-        EXPECT_EQ(fresh.hasValue(RegRoot::LocalMachine, Fonts, "Gone (TrueType)"), c.goneFontStays) << c.Check3;
-        EXPECT_FALSE(fresh.hasValue(RegRoot::LocalMachine, Extensions, "doc")) << c.Check3;
+        EXPECT_EQ(fresh.hasValue(RegRoot::LocalMachine, Fonts, "Gone (TrueType)"), c.goneFontStays) << c.skipFontCheck;
+        EXPECT_FALSE(fresh.hasValue(RegRoot::LocalMachine, Extensions, "doc")) << c.skipFontCheck;
         EXPECT_EQ(fresh.services().settings.ReadSetting("Kestrova", "Content", "CheckFonts"), c.setting);
     }
 }
@@ -261,7 +261,7 @@ TEST_F(SystemFileListPhaseTest, APreviewRemovesInMemoryOnlyAndWritesNothing)
 
     EXPECT_FALSE(world.hasValue(RegRoot::LocalMachine, KnownDlls, "gone"));
     EXPECT_FALSE(world.view.removed.empty());
-    EXPECT_FALSE(world.FileIsOpen);
+    EXPECT_FALSE(world.undoFileStarted);
     EXPECT_FALSE(fs::exists(world.machine.hostPath(kestrova::testing::UndoFilePath)));
     EXPECT_EQ(hive("system.reg"), systemBefore);
     EXPECT_EQ(hive("user.reg"), userBefore);

@@ -51,7 +51,7 @@ const std::vector<Library> Libraries = {
       {R"(1.0\FLAGS)", R"(@="0")"},
       {R"(1.0\HELPDIR)", R"(@="C:\\windows\\system32")"}},
      true},
-    {library(2), {{R"(2.0\0\win32)", R"(@="vbscript.dll\\2")"}}, true}, // found in SystemDir
+    {library(2), {{R"(2.0\0\win32)", R"(@="vbscript.dll\\2")"}}, true}, // found in systemDir
     // Removed with every version, locale and file entry; the next library moves into its place
     // and is examined too.
     {library(3),
@@ -173,7 +173,7 @@ TEST_F(TypeLibraryPhaseTest, RemovesTheLibrariesWhoseFirstFileIsGoneOrLetGo)
     EXPECT_EQ(world.view.removed, expectedRemovals());
     for (const auto& lib : Libraries)
         EXPECT_EQ(world.hasKey(RegRoot::ClassesRoot, keyOf(lib.name)), lib.stays) << lib.name;
-    EXPECT_FALSE(world.context().scan().InTypeLibScan);
+    EXPECT_FALSE(world.context().scan().inTypeLibScan);
 }
 
 TEST_F(TypeLibraryPhaseTest, AsksWhetherToKeepAFileOutOfReach)

@@ -64,7 +64,7 @@ template <class RunPhase> void expectUndoRestores(CleanerWorld& world, std::stri
 // After a preview: no undo file was started or written, and no key was exported for it.
 inline void expectNoUndoWritten(CleanerWorld& world)
 {
-    EXPECT_FALSE(world.FileIsOpen);
+    EXPECT_FALSE(world.undoFileStarted);
     EXPECT_EQ(world.undoText(), "");
     EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(R"(C:\windows\Add.reg)")));
 }

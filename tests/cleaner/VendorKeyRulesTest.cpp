@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view AppDir = R"(C:\Program Files\NT Kestrova)";
+constexpr std::string_view ApplicationFolderPath = R"(C:\Program Files\NT Kestrova)";
 constexpr std::string_view ListPath = R"(C:\Program Files\NT Kestrova\Badfile.sfc)";
 
 // The class keys as the vendor's products register them.
@@ -77,7 +77,7 @@ std::string classKey(std::string_view name, std::string_view values = "")
 
 class VendorKeyRulesTest : public ::testing::Test {
 protected:
-    VendorKeyRulesTest() { machine.folder(AppDir); }
+    VendorKeyRulesTest() { machine.folder(ApplicationFolderPath); }
 
     void load(const std::string& systemHive)
     {
@@ -116,7 +116,7 @@ protected:
 
     TestMachine machine;
     platform::PathResolver paths{machine.folder()};
-    ExceptionList list{paths, AppDir};
+    ExceptionList list{paths, ApplicationFolderPath};
     std::unique_ptr<platform::Registry> registry;
     std::optional<system::Folders> folders;
     system::ScanState scan;

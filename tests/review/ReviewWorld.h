@@ -22,7 +22,7 @@
 
 namespace kestrova::testing {
 
-inline constexpr std::string_view AppDir = R"(C:\Program Files\NT Kestrova)";
+inline constexpr std::string_view ApplicationFolderPath = R"(C:\Program Files\NT Kestrova)";
 inline constexpr std::string_view KeysFolder = R"(C:\Program Files\NT Kestrova\Keys)";
 inline constexpr std::string_view UndoFile = R"(C:\windows\system32\KvUndo.reg)";
 
@@ -83,7 +83,7 @@ class ReviewWorld {
                             return true;
                         },
                         [this](std::string_view message) { editorShown.emplace_back(message); },
-                        [this] { return m_services->version.OsVersion; }});
+                        [this] { return m_services->version.osVersion; }});
         m_opened->launcher().registerProgram("regedit.exe",
                                              [this, editor](const std::vector<std::string>& arguments, int style) {
                                                  started.push_back({"regedit.exe", arguments, style});
@@ -93,7 +93,7 @@ class ReviewWorld {
 
     platform::Machine& opened() { return *m_opened; }
     system::SystemServices& services() { return *m_services; }
-    review::ReviewContext context() { return {*m_services, m_opened->paths(), ui, std::string(AppDir)}; }
+    review::ReviewContext context() { return {*m_services, m_opened->paths(), ui, std::string(ApplicationFolderPath)}; }
 
     // Texts of the message boxes shown, in order.
     std::vector<std::string> shownTexts() const { return ui.shownTexts(); }

@@ -49,8 +49,8 @@ TEST_F(UndoCommandTest, RestoresAndSavesASubtreeThatACleaningRunRemoved)
 )");
     world.open();
     const std::string before = savedSubtree(ClassKey);
-    bool FileIsOpen = false;
-    system::UndoFile undo(world.services(), world.opened(), world.ui, FileIsOpen);
+    bool undoFileStarted = false;
+    system::UndoFile undo(world.services(), world.opened(), world.ui, undoFileStarted);
     ASSERT_TRUE(undo.ExportKey(ClassKey).ok());
     world.services().registry.DeleteRegKey(R"(CLSID\{00000000-0000-0000-0000-00000000dead})", system::ClassesRoot);
     ASSERT_TRUE(world.opened().registry().save().ok());

@@ -26,18 +26,18 @@ class ViewAndUndoTest : public ::testing::Test {
     StartedProgram notepadOnUndoFile() const { return {"notepad.exe", {std::string(UndoFile)}, 3}; }
 
     ReviewWorld world;
-    bool NoSave = false;
+    bool undoFileFiled = false;
 };
 
 TEST_F(ViewAndUndoTest, WithoutAnUndoFileNothingButTheMessageHappens)
 {
     world.open();
-    review::viewChanges(world.context(), NoSave, At140309);
+    review::viewChanges(world.context(), undoFileFiled, At140309);
     review::undoChanges(world.context());
     EXPECT_EQ(world.shownTexts(),
               (std::vector<std::string>{"There is no undo file to view.", "There is no undo file."}));
     EXPECT_TRUE(world.started.empty());
-    EXPECT_FALSE(NoSave);
+    EXPECT_FALSE(undoFileFiled);
     EXPECT_FALSE(std::filesystem::exists(world.machine.hostPath(KeysFolder)));
 }
 
@@ -49,14 +49,14 @@ TEST_P(FirstViewTest, FilesACopyUnderTheNameShownThenOpensNotepad)
     withUndoFile();
     world.open();
     world.ui.answers = {GetParam()};
-    review::viewChanges(world.context(), NoSave, At140309);
+    review::viewChanges(world.context(), undoFileFiled, At140309);
 
     ASSERT_EQ(world.ui.shown.size(), 1u);
     EXPECT_EQ(world.ui.shown[0].text, FilingMessage + "1439.reg.");
     EXPECT_EQ(world.ui.shown[0].buttons, Buttons::OkCancel);
     EXPECT_EQ(readFile(keysFile("1439.reg")), SmallUndoFile);
     EXPECT_EQ(world.started, std::vector<StartedProgram>{notepadOnUndoFile()});
-    EXPECT_TRUE(NoSave);
+    EXPECT_TRUE(undoFileFiled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FirstViewTest, ::testing::Values(Answer::Ok, Answer::Cancel));
@@ -66,7 +66,7 @@ TEST_F(ViewAndUndoTest, ATakenNameIsNeverReplaced)
     withUndoFile();
     world.machine.file(std::string(KeysFolder) + "\\1439.REG", "a copy of another day");
     world.open();
-    review::viewChanges(world.context(), NoSave, At140309);
+    review::viewChanges(world.context(), undoFileFiled, At140309);
 
     EXPECT_EQ(world.shownTexts(), std::vector<std::string>{FilingMessage + "1439_2.reg."});
     EXPECT_EQ(readFile(keysFile("1439.REG")), "a copy of another day");
@@ -77,8 +77,8 @@ TEST_F(ViewAndUndoTest, ASecondViewFilesNothingAndAsksNothing)
 {
     withUndoFile();
     world.open();
-    review::viewChanges(world.context(), NoSave, At140309);
-    review::viewChanges(world.context(), NoSave, {14, 5, 0});
+    review::viewChanges(world.context(), undoFileFiled, At140309);
+    review::viewChanges(world.context(), undoFileFiled, {14, 5, 0});
 
     EXPECT_EQ(world.ui.shown.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(keysFile("1450.reg")));
@@ -91,18 +91,18 @@ TEST_F(ViewAndUndoTest, ACopyThatFailsIsReportedAndFiledAtTheNextView)
     // A file where the Keys folder should be: the folder cannot be made.
     world.machine.file(KeysFolder, "in the way");
     world.open();
-    review::viewChanges(world.context(), NoSave, At140309);
+    review::viewChanges(world.context(), undoFileFiled, At140309);
 
     ASSERT_EQ(world.ui.shown.size(), 2u);
     EXPECT_TRUE(world.ui.shown[1].text.starts_with("The current Kvundo.reg file could not be saved as "))
         << world.ui.shown[1].text;
-    EXPECT_FALSE(NoSave) << "a later cleaning run would replace the undo file that was never filed";
+    EXPECT_FALSE(undoFileFiled) << "a later cleaning run would replace the undo file that was never filed";
     EXPECT_EQ(world.started, std::vector<StartedProgram>{notepadOnUndoFile()});
 
     std::filesystem::remove(world.machine.hostPath(KeysFolder));
-    review::viewChanges(world.context(), NoSave, At140309);
+    review::viewChanges(world.context(), undoFileFiled, At140309);
     EXPECT_EQ(readFile(keysFile("1439.reg")), SmallUndoFile);
-    EXPECT_TRUE(NoSave);
+    EXPECT_TRUE(undoFileFiled);
 }
 
 TEST_F(ViewAndUndoTest, UndoAsksWithTheFileDateAndCancelStartsNothing)

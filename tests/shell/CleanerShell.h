@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ShellTestSupport.h"
-#include "shell/Form3.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellApplication.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 namespace kestrova::testing {
 
 inline constexpr std::string_view ExceptionListFile = R"(C:\Program Files\NT Kestrova\Badfile.sfc)";
-inline constexpr std::string_view SystemDir = R"(C:\windows\system32)";
+inline constexpr std::string_view SystemFolderPath = R"(C:\windows\system32)";
 
 class CleanerShell : public ::testing::Test {
   protected:
@@ -101,7 +101,7 @@ class CleanerShell : public ::testing::Test {
     TestMachine machine;
     std::unique_ptr<platform::Machine> opened;
     std::unique_ptr<shell::ShellApplication> shell;
-    shell::Form3* mainWindow = nullptr;
+    shell::MainWindow* mainWindow = nullptr;
     bool stuck = false;
 };
 

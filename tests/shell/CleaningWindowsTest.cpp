@@ -1,9 +1,9 @@
 #include "CleanerShell.h"
 #include "cleaner/CleaningContext.h"
 #include "cleaner/CleaningPhase.h"
-#include "cleaner/QuotedPathDialog.h"
+#include "cleaner/QuotedPathController.h"
 #include "platform/TextEncoding.h"
-#include "shell/Form8.h"
+#include "shell/QuotedPathDialog.h"
 #include "support/RegFileText.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +110,7 @@ class CleaningWindowsTest : public CleanerShell {
         }
         const QCursor* pointer = QGuiApplication::overrideCursor();
         now.hourglass = pointer && pointer->shape() == Qt::WaitCursor;
-        now.showMe = shell->mainWindowState().ShowMe;
+        now.showMe = shell->mainWindowState().descriptionInUse;
         now.monthlyAdvice = control("Label11")->isVisible();
         return now;
     }
@@ -163,7 +163,7 @@ TEST_F(CleaningWindowsTest, AConfirmedRunKeepsTheWindowBusyThenSummarisesAndRepa
     after.monthlyAdvice = true; // until the registration pass or Check1 takes it away
     EXPECT_EQ(seen(), after);
     EXPECT_EQ(caption("Label2"), QString::fromStdString(std::string(Cleaned)));
-    EXPECT_TRUE(shell->mainWindowState().FileIsOpen);
+    EXPECT_TRUE(shell->mainWindowState().undoFileStarted);
 
     EXPECT_FALSE(hasClass(DeadClass));
     EXPECT_TRUE(hasClass(LiveClass));
@@ -205,7 +205,7 @@ TEST_F(CleaningWindowsTest, TheOptionsReachTheRunAndItsEndLeavesEachEntryPointAs
     shell->prompter().scriptedAnswers = {Answer::Ok};
     click(control("Command1"));
 
-    EXPECT_TRUE(options.Check1 && !options.Check2 && options.Check3 && !options.Check4);
+    EXPECT_TRUE(options.skipDllRegistration && !options.skipOcxRegistration && options.skipFontCheck && !options.slowDllRegistration);
     EXPECT_TRUE(options.pauses && !options.dryRun);
     EXPECT_EQ(messages().back(), NothingFound);
     EXPECT_EQ(caption("Label2"), QString::fromStdString(std::string(NothingFound)));
@@ -222,7 +222,7 @@ TEST_F(CleaningWindowsTest, TheQuotedPathDialogAnswersTheRunFromBesideTheMainWin
     auto& dialog = mainWindow->quotedPathDialog();
     std::optional<WindowSeen> whileAsked;
     QString shownText, shownCaption;
-    QObject::connect(&dialog, &shell::Form8::waitingForAnswer, &dialog, [&] {
+    QObject::connect(&dialog, &shell::QuotedPathDialog::waitingForAnswer, &dialog, [&] {
         whileAsked = seen();
         shownText = control<QLineEdit>("Text1", &dialog)->text();
         shownCaption = caption("Command2", &dialog);
@@ -236,13 +236,13 @@ TEST_F(CleaningWindowsTest, TheQuotedPathDialogAnswersTheRunFromBesideTheMainWin
     bool keyLeft = false;
     runSteps([&](CleaningContext& context) {
         system::ScanState& scan = context.scan();
-        scan.InClassScan = true;
-        scan.ScanKey = "CLSID\\";
-        scan.ScanSubPath = std::string(QuotedClass) + "\\InprocServer32";
-        context.registry().EnumKeyName = std::string(QuotedClass);
+        scan.inClassScan = true;
+        scan.scanKey = "CLSID\\";
+        scan.scanSubPath = std::string(QuotedClass) + "\\InprocServer32";
+        context.registry().enumKeyName = std::string(QuotedClass);
         keyLeft = cleaner::askAboutQuotedPath(context, RegRoot::ClassesRoot, R"("C:\Program Files\Quoted\q.dll")",
                                               cleaner::AddToExceptionsCaption);
-        scan.InClassScan = false;
+        scan.inClassScan = false;
     });
     shell->prompter().scriptedAnswers = {Answer::Ok};
     clickWithSafety(control("Command1"), dialog);
@@ -309,15 +309,15 @@ TEST_F(CleaningWindowsTest, ARunStoppedByAnUnexpectedErrorGivesTheWindowBack)
 // The dialog on its own, answered from within its wait.
 class QuotedPathDialogTest : public CleanerShell {
   protected:
-    cleaner::QuotedPathAnswer ask(std::string_view value, std::string_view command2Caption,
-                                  std::function<void(shell::Form8&)> user)
+    cleaner::QuotedPathAnswer ask(std::string_view value, std::string_view exceptionButtonCaption,
+                                  std::function<void(shell::QuotedPathDialog&)> user)
     {
-        shell::Form8& dialog = mainWindow->quotedPathDialog();
-        const auto connection = QObject::connect(&dialog, &shell::Form8::waitingForAnswer, &dialog, [&] {
+        shell::QuotedPathDialog& dialog = mainWindow->quotedPathDialog();
+        const auto connection = QObject::connect(&dialog, &shell::QuotedPathDialog::waitingForAnswer, &dialog, [&] {
             shownCaption = caption("Command2", &dialog);
             QTimer::singleShot(0, &dialog, [&] { user(dialog); });
         });
-        const cleaner::QuotedPathAnswer answer = dialog.ask(value, command2Caption);
+        const cleaner::QuotedPathAnswer answer = dialog.ask(value, exceptionButtonCaption);
         QObject::disconnect(connection);
         return answer;
     }
@@ -340,7 +340,7 @@ TEST_F(QuotedPathDialogTest, EachButtonHandsBackItsAnswerAndTheTextAsItStands)
         {"Command2", std::nullopt, QuotedPathButton::AddToExceptions, std::string(Value)},
     };
     for (const auto& each : cases) {
-        const cleaner::QuotedPathAnswer answer = ask(Value, cleaner::DoNotVerifyCaption, [&](shell::Form8& dialog) {
+        const cleaner::QuotedPathAnswer answer = ask(Value, cleaner::DoNotVerifyCaption, [&](shell::QuotedPathDialog& dialog) {
             if (each.typed) {
                 auto* text = control<QLineEdit>("Text1", &dialog);
                 text->selectAll();
@@ -358,7 +358,7 @@ TEST_F(QuotedPathDialogTest, ItExplainsItselfAndOnlyItsButtonsTakeItAway)
 {
     start();
     const cleaner::QuotedPathAnswer answer =
-        ask("\"x.dll\"", cleaner::AddToExceptionsCaption, [&](shell::Form8& dialog) {
+        ask("\"x.dll\"", cleaner::AddToExceptionsCaption, [&](shell::QuotedPathDialog& dialog) {
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_FALSE(dialog.isModal());
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -49,7 +49,7 @@ TEST_F(MainWindowActionsTest, LoadReadsTheCleanerOptions)
     EXPECT_TRUE(options.doNotRegisterDll);
     EXPECT_FALSE(options.doNotRegisterOcx);
     EXPECT_TRUE(options.doNotCheckFonts);
-    EXPECT_EQ(world.services().folders.AltSystemDir, R"(C:\windows\system)");
+    EXPECT_EQ(world.services().folders.altSystemDir, R"(C:\windows\system)");
 }
 
 TEST_F(MainWindowActionsTest, SavedSnapshotsCanBeViewedOnceTheReportsFolderHoldsAFile)
@@ -110,14 +110,14 @@ TEST_F(MainWindowActionsTest, TheCloseBoxGivesBackEachSilencedSound)
         }
         machine.open();
         ShellGlobals globals;
-        globals.SavedExclamationSound = c.savedExclamation;
-        globals.SavedAsteriskSound = c.savedAsterisk;
+        globals.savedExclamationSound = c.savedExclamation;
+        globals.savedAsteriskSound = c.savedAsterisk;
         restoreSystemSounds(machine.services().registry, globals);
         auto& registry = machine.services().registry;
         EXPECT_EQ(registry.GetRegValue(R"(AppEvents\Schemes\Apps\.Default\SystemExclamation)", ".current",
                                        system::CurrentUser),
                   c.exclamationAfter);
-        EXPECT_TRUE(registry.RegIsString);
+        EXPECT_TRUE(registry.regIsString);
         EXPECT_EQ(
             registry.GetRegValue(R"(AppEvents\Schemes\Apps\.Default\SystemAsterisk)", ".current", system::CurrentUser),
             c.asteriskAfter);
@@ -139,7 +139,7 @@ TEST_F(MainWindowActionsTest, ExitRestartsTheLauncherOnlyWhenItStartedTheProgram
     EXPECT_TRUE(starts.empty());
     EXPECT_TRUE(world.ui.shown.empty());
 
-    globals.StartedByLauncher = true;
+    globals.startedByLauncher = true;
     restartLauncherAtExit(world.services(), world.ui, globals);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].showStyle, system::NormalFocus);

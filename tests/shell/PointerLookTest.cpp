@@ -7,7 +7,7 @@ using namespace kestrova::shell;
 
 TEST(MainWindowPointerTest, EveryControlGivesItsLookAndText)
 {
-    const std::string SystemDir = R"(C:\windows\system32)";
+    const std::string SystemFolderPath = R"(C:\windows\system32)";
     const struct {
         std::string control;
         Rgb panel;
@@ -48,17 +48,17 @@ TEST(MainWindowPointerTest, EveryControlGivesItsLookAndText)
     EXPECT_EQ(LightCyan, (Rgb{128, 255, 255}));
     for (const auto& c : cases) {
         SCOPED_TRACE("over '" + c.control + "'");
-        const PointerLook look = pointerLook(c.control, SystemDir);
+        const PointerLook look = pointerLook(c.control, SystemFolderPath);
         EXPECT_EQ(look.panel, c.panel);
         EXPECT_EQ(look.toolText, c.toolText);
         EXPECT_EQ(look.boldTool, c.bold);
         EXPECT_EQ(look.description, c.description);
     }
     // The blanks that lead the texts are counted exactly.
-    EXPECT_EQ(pointerLook("Label6", SystemDir).description.find_first_not_of(' '), 11u);
-    EXPECT_EQ(pointerLook("Label8", SystemDir).description.find_first_not_of(' '), 17u);
-    EXPECT_EQ(pointerLook("Label12", SystemDir).description.find_first_not_of(' '), 17u);
-    EXPECT_EQ(pointerLook("Command3", SystemDir).description.find_first_not_of(' '), 36u);
+    EXPECT_EQ(pointerLook("Label6", SystemFolderPath).description.find_first_not_of(' '), 11u);
+    EXPECT_EQ(pointerLook("Label8", SystemFolderPath).description.find_first_not_of(' '), 17u);
+    EXPECT_EQ(pointerLook("Label12", SystemFolderPath).description.find_first_not_of(' '), 17u);
+    EXPECT_EQ(pointerLook("Command3", SystemFolderPath).description.find_first_not_of(' '), 36u);
 }
 
 TEST(StartWindowPointerTest, ThePictureButtonsAppearUnderThePointer)

@@ -6,7 +6,7 @@
 #include "ShellTestSupport.h"
 #include "platform/regedit/RegKeyExport.h"
 #include "platform/regedit/RegeditProgram.h"
-#include "shell/Form3.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellApplication.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ class ReviewShell : public ::testing::Test {
                                                 return true;
                                             },
                                             [this](std::string_view message) { editorShown.emplace_back(message); },
-                                            [this] { return shell->services().version.OsVersion; }});
+                                            [this] { return shell->services().version.osVersion; }});
     }
 
     template <class Widget = QWidget> Widget* control(const char* name, const QWidget* window = nullptr)
@@ -83,7 +83,7 @@ class ReviewShell : public ::testing::Test {
     TestMachine machine;
     std::unique_ptr<platform::Machine> opened;
     std::unique_ptr<shell::ShellApplication> shell;
-    shell::Form3* mainWindow = nullptr;
+    shell::MainWindow* mainWindow = nullptr;
     std::vector<std::string> editorShown;
 };
 

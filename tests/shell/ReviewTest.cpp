@@ -1,6 +1,6 @@
 #include "ReviewShell.h"
 
-#include "shell/Form10.h"
+#include "shell/SavedUndoFilesWindow.h"
 #include "shell/TextWindow.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST_F(ReviewTest, TheFirstViewFilesTheUndoFileUnderTheNameShownThenOpensIt)
     ASSERT_TRUE(shown.starts_with(FilingMessage) && shown.ends_with(".reg.")) << shown;
     const std::string name = shown.substr(FilingMessage.size(), shown.size() - FilingMessage.size() - 1);
     EXPECT_EQ(readText(keysFile(name)), SmallUndoFile) << name;
-    EXPECT_TRUE(shell->mainWindowState().NoSave);
+    EXPECT_TRUE(shell->mainWindowState().undoFileFiled);
     ASSERT_EQ(shell->textWindows().size(), 1);
     EXPECT_EQ(shell->textWindows()[0]->windowsPath(), UndoFile);
 
@@ -81,7 +81,7 @@ TEST_F(ReviewTest, ViewSavedKeysPutsTheSavedUndoFilesWindowInTheMainWindowsPlace
 {
     start();
     click(control("Label12"));
-    auto* window = control<shell::Form10>("Form10");
+    auto* window = control<shell::SavedUndoFilesWindow>("Form10");
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(mainWindow->isVisible());
     EXPECT_TRUE(window->isVisible());
@@ -93,7 +93,7 @@ TEST_F(ReviewTest, ViewSavedKeysPutsTheSavedUndoFilesWindowInTheMainWindowsPlace
     // Opened again: the same window, its lists read afresh.
     machine.file(std::string(KeysFolder) + "\\957.reg", SmallUndoFile);
     click(control("Label12"));
-    EXPECT_EQ(mainWindow->findChildren<shell::Form10*>().size(), 1);
+    EXPECT_EQ(mainWindow->findChildren<shell::SavedUndoFilesWindow*>().size(), 1);
     EXPECT_EQ(control<QListWidget>("List2", window)->count(), 3);
 }
 

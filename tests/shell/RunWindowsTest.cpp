@@ -1,7 +1,7 @@
 #include "shell/RunWindows.h"
 
 #include "ShellTestSupport.h"
-#include "shell/Form2.h"
+#include "shell/StartWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(RunWindowsTest, TheEventLoopEndsWithTheProgramAndTheRegistryIsSaved)
     // The user leaves through the start window's Exit as soon as it shows.
     QTimer::singleShot(0, [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* form = qobject_cast<shell::Form2*>(window);
+            auto* form = qobject_cast<shell::StartWindow*>(window);
             if (!form || !form->isVisible())
                 continue;
             kestrova::testing::hover(form->findChild<QWidget*>("Label6"));

@@ -1,9 +1,9 @@
 #include "shell/ShellApplication.h"
 
 #include "ShellTestSupport.h"
-#include "shell/Form2.h"
-#include "shell/Form3.h"
-#include "shell/Form4.h"
+#include "shell/StartWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/HelpWindow.h"
 #include "shell/MainWindowPointer.h"
 #include "shell/TextWindow.h"
 
@@ -121,7 +121,7 @@ QColor qColour(Rgb rgb)
 TEST_F(ShellWindowsTest, TheStartWindowShowsTitleVersionAndAdvice)
 {
     start();
-    Form2* form = shell->startWindow();
+    StartWindow* form = shell->startWindow();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(shell->mainWindow(), nullptr);
@@ -157,7 +157,7 @@ TEST_F(ShellWindowsTest, TheStartWindowShowsTitleVersionAndAdvice)
 TEST_F(ShellWindowsTest, TheStartWindowsButtonsAppearUnderThePointer)
 {
     start();
-    Form2* form = shell->startWindow();
+    StartWindow* form = shell->startWindow();
     const auto look = [&] {
         return std::tuple{control(form, "Command1")->isVisible(), control(form, "Command3")->isVisible(),
                           control(form, "Label7")->isVisible()};
@@ -184,7 +184,7 @@ TEST_F(ShellWindowsTest, ContinueShowsTheHelpWindowUntilTheUserDeclinesIt)
     hover(control(shell->startWindow(), "Label7"));
     click(control(shell->startWindow(), "Command3"));
     EXPECT_EQ(shell->startWindow(), nullptr) << "unloaded";
-    Form4* help = shell->helpWindow();
+    HelpWindow* help = shell->helpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(shell->mainWindow(), nullptr);
@@ -267,7 +267,7 @@ TEST_F(ShellWindowsTest, ExitFromTheStartWindowEndsTheProgram)
     machine.userReg(TollenarLauncher).file(R"(C:\Program Files\Quorvane\Tollenar.exe)");
     start();
     const int& launcherStarts = countStarts("tollenar.exe");
-    Form2* form = shell->startWindow();
+    StartWindow* form = shell->startWindow();
     hover(control(form, "Label6"));
     click(control(form, "Command1"));
     EXPECT_TRUE(shell->hasEnded());
@@ -281,7 +281,7 @@ TEST_F(ShellWindowsTest, TheMainWindowShowsEveryCaptionAndRestoresTheOptions)
     machine.userReg(kestrova::testing::settingsKeyLine("Content") +
                     "\"CheckDll\"=\"1\"\n\"CheckOcx\"=\"0\"\n\"CheckFonts\"=\"1\"\n");
     start(true, "(sample machine)");
-    Form3* form = shell->mainWindow();
+    MainWindow* form = shell->mainWindow();
     EXPECT_EQ(form->windowTitle(), "NT Kestrova (sample machine)");
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     const struct {
@@ -349,7 +349,7 @@ TEST_F(ShellWindowsTest, ThePointerLightsThePanelAndOneToolAtATime)
 {
     machine.file(R"(C:\Program Files\NT Kestrova\Reports\Monday.txt)");
     start(true);
-    Form3* form = shell->mainWindow();
+    MainWindow* form = shell->mainWindow();
     const auto boldTools = [&] {
         std::vector<std::string> bold;
         for (std::string_view tool : ToolLabels) {
@@ -389,8 +389,8 @@ TEST_F(ShellWindowsTest, ThePointerLightsThePanelAndOneToolAtATime)
 TEST_F(ShellWindowsTest, ARunsProgressTextStaysUnderThePointer)
 {
     start(true);
-    Form3* form = shell->mainWindow();
-    form->state().ShowMe = true;
+    MainWindow* form = shell->mainWindow();
+    form->state().descriptionInUse = true;
     control<QLabel>(form, "Label2")->setText(R"(Scanning Registry Key: CLSID\{1})");
     hover(control(form, "Command1"));
     EXPECT_TRUE(control(form, "Command1")->font().bold());
@@ -398,7 +398,7 @@ TEST_F(ShellWindowsTest, ARunsProgressTextStaysUnderThePointer)
     kestrova::testing::hoverAt(form, {5, 5});
     EXPECT_FALSE(control(form, "Command1")->font().bold());
     EXPECT_EQ(text(form, "Label2"), R"(Scanning Registry Key: CLSID\{1})");
-    form->state().ShowMe = false;
+    form->state().descriptionInUse = false;
     hover(control(form, "Command4"));
     EXPECT_EQ(text(form, "Label2"), "");
 }
@@ -406,7 +406,7 @@ TEST_F(ShellWindowsTest, ARunsProgressTextStaysUnderThePointer)
 TEST_F(ShellWindowsTest, SavedSnapshotsAreOfferedOnceAReportExists)
 {
     start(true);
-    Form3* form = shell->mainWindow();
+    MainWindow* form = shell->mainWindow();
     EXPECT_FALSE(control(form, "Label8")->isEnabled());
     machine.file(R"(C:\Program Files\NT Kestrova\Reports\Monday.txt)");
     form->hide();
@@ -417,7 +417,7 @@ TEST_F(ShellWindowsTest, SavedSnapshotsAreOfferedOnceAReportExists)
 TEST_F(ShellWindowsTest, TickingDoNotRegisterDllsHidesTheMonthlyNote)
 {
     start(true);
-    Form3* form = shell->mainWindow();
+    MainWindow* form = shell->mainWindow();
     QWidget* note = control(form, "Label11");
     note->show();
     click(control(form, "Check1"));
@@ -431,10 +431,10 @@ TEST_F(ShellWindowsTest, TickingDoNotRegisterDllsHidesTheMonthlyNote)
 TEST_F(ShellWindowsTest, HelpFromTheMainWindowComesBackWithoutTouchingShow)
 {
     start(true);
-    Form3* form = shell->mainWindow();
+    MainWindow* form = shell->mainWindow();
     click(control(form, "Command3"));
     EXPECT_FALSE(form->isVisible());
-    Form4* help = shell->helpWindow();
+    HelpWindow* help = shell->helpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(control(help, "Check1")->isVisible());
@@ -449,7 +449,7 @@ TEST_F(ShellWindowsTest, TheHelpWindowCarriesItsTexts)
 {
     start(true);
     click(control(shell->mainWindow(), "Command3"));
-    Form4* help = shell->helpWindow();
+    HelpWindow* help = shell->helpWindow();
     QWidget* frame = control(help, "Frame1");
     for (const char* name : {"Label1(0)", "Label1(1)", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
                              "Label8", "Label9", "Label10", "Check1", "Command1"})
@@ -552,9 +552,9 @@ TEST_F(ShellWindowsTest, TheCloseBoxGivesBackTheSoundsAndEndsTheProgram)
         machine.userReg(std::string("[AppEvents\\\\Schemes\\\\Apps\\\\.Default\\\\") + key +
                         "] 1797108728\n\".current\"=\"\"\n");
     start(true);
-    shell->globals().SavedExclamationSound = "chord.wav";
-    shell->globals().SavedAsteriskSound = "ding.wav";
-    Form3* form = shell->mainWindow();
+    shell->globals().savedExclamationSound = "chord.wav";
+    shell->globals().savedAsteriskSound = "ding.wav";
+    MainWindow* form = shell->mainWindow();
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(shell->hasEnded());
     EXPECT_FALSE(form->isVisible());
@@ -568,7 +568,7 @@ TEST_F(ShellWindowsTest, ExitLeavesTheSoundsAlone)
 {
     machine.userReg("[AppEvents\\\\Schemes\\\\Apps\\\\.Default\\\\SystemExclamation] 1797108728\n\".current\"=\"\"\n");
     start(true);
-    shell->globals().SavedExclamationSound = "chord.wav";
+    shell->globals().savedExclamationSound = "chord.wav";
     click(control(shell->mainWindow(), "Command4"));
     EXPECT_TRUE(shell->hasEnded());
     EXPECT_EQ(savedUserHive().find("chord.wav"), std::string::npos);

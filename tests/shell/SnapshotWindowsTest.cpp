@@ -1,7 +1,7 @@
-#include "shell/Form1.h"
-#include "shell/Form3.h"
-#include "shell/Form5.h"
-#include "shell/Search.h"
+#include "shell/ReportWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/SavedReportsWindow.h"
+#include "shell/SnapshotWindow.h"
 #include "shell/ShellApplication.h"
 
 #include "ShellTestSupport.h"
@@ -67,10 +67,10 @@ class SnapshotWindowsTest : public ::testing::Test {
     }
 
     // "Take a snapshot of your file system".
-    Search* openSearch()
+    SnapshotWindow* openSearch()
     {
         click(control("Command2"));
-        auto* search = mainWindow->findChild<Search*>("Search");
+        auto* search = mainWindow->findChild<SnapshotWindow*>("Search");
         EXPECT_NE(search, nullptr);
         return search;
     }
@@ -103,7 +103,7 @@ class SnapshotWindowsTest : public ::testing::Test {
     kestrova::testing::TestMachine machine;
     std::unique_ptr<platform::Machine> opened;
     std::unique_ptr<ShellApplication> shell;
-    Form3* mainWindow = nullptr;
+    MainWindow* mainWindow = nullptr;
 };
 
 } // namespace
@@ -111,7 +111,7 @@ class SnapshotWindowsTest : public ::testing::Test {
 TEST_F(SnapshotWindowsTest, TheSnapshotEntryOpensSearchInTheMainWindowsPlaceAndGoBackReturns)
 {
     start();
-    Search* search = openSearch();
+    SnapshotWindow* search = openSearch();
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->isVisible());
     EXPECT_FALSE(mainWindow->isVisible());
@@ -149,7 +149,7 @@ TEST_F(SnapshotWindowsTest, TheSnapshotEntryOpensSearchInTheMainWindowsPlaceAndG
 TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChangeAndFilesTheReport)
 {
     start();
-    Search* search = openSearch();
+    SnapshotWindow* search = openSearch();
     ASSERT_NE(search, nullptr);
     control<QRadioButton>("Option2(0)", search)->click();
     control<QPushButton>("Command1(0)", search)->click();
@@ -219,7 +219,7 @@ TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChange
     // "View saved snapshots" lists it; Delete, answered Yes, removes it.
     ASSERT_TRUE(control("Label8")->isEnabled());
     click(control("Label8"));
-    auto* savedReports = mainWindow->findChild<Form5*>("Form5");
+    auto* savedReports = mainWindow->findChild<SavedReportsWindow*>("Form5");
     ASSERT_NE(savedReports, nullptr);
     EXPECT_TRUE(savedReports->isVisible());
     EXPECT_FALSE(mainWindow->isVisible());
@@ -249,7 +249,7 @@ TEST_F(SnapshotWindowsTest, TheSavedReportsActionsLightUpUnderThePointer)
     machine.file(std::string(ProgramFolder) + R"(\Reports\old.txt)", "report");
     start();
     click(control("Label8"));
-    auto* window = mainWindow->findChild<Form5*>("Form5");
+    auto* window = mainWindow->findChild<SavedReportsWindow*>("Form5");
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
     const auto look = [&](const char* name) {

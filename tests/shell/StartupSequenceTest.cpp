@@ -30,7 +30,7 @@ class StartupSequenceTest : public ::testing::Test {
         auto& registry = world.services().registry;
         const std::string value = registry.GetRegValue(R"(Software\VB and VBA Program Settings\Kestrova\Content)",
                                                        "Section", system::CurrentUser);
-        return registry.RegIsBinary ? value : "not binary: " + value;
+        return registry.regIsBinary ? value : "not binary: " + value;
     }
     bool exists(const char* windowsPath) { return std::filesystem::exists(world.machine.hostPath(windowsPath)); }
 
@@ -51,8 +51,8 @@ TEST_F(StartupSequenceTest, FirstStartStampsTheVersionAndLaysOutTheProgramFolder
     EXPECT_TRUE(world.ui.shown.empty());
     EXPECT_EQ(world.services().settings.ReadSetting("Kestrova", "Content", "AppPath"),
               R"(C:\Program Files\NT Kestrova)");
-    EXPECT_EQ(world.services().folders.WindowsDir, R"(C:\windows)");
-    EXPECT_EQ(world.services().folders.SystemDir, R"(C:\windows\system32)");
+    EXPECT_EQ(world.services().folders.windowsDir, R"(C:\windows)");
+    EXPECT_EQ(world.services().folders.systemDir, R"(C:\windows\system32)");
     // A first start leaves an existing exception list alone.
     EXPECT_EQ(kestrova::testing::fileText(world.machine.hostPath(ListPath)), "[ClassKey]\r\n{1}=1\r\n");
 
@@ -111,7 +111,7 @@ TEST_F(StartupSequenceTest, AnOutdatedStampRetiresTheExceptionListOnce)
         const StartupOutcome outcome = runStartup(machine.services(), machine.opened().paths(), machine.ui);
         EXPECT_EQ(outcome.versionText, "Version: 3.8.02");
         EXPECT_EQ(readVersionStamp(machine.services().registry), 3802);
-        EXPECT_TRUE(machine.services().registry.RegIsBinary);
+        EXPECT_TRUE(machine.services().registry.regIsBinary);
         EXPECT_EQ(std::filesystem::exists(machine.machine.hostPath(ListPath)), c.listPresent && !c.retired);
         if (c.retired) {
             ASSERT_EQ(machine.ui.shown.size(), 1u);

@@ -44,7 +44,7 @@ class SnapshotCommandTest : public ::testing::Test {
         world.reopen();
         std::ostringstream out, err;
         const int status =
-            runSnapshotCommand(*world.services, *world.opened, *world.ui, AppDir, arguments, out, err, terminal);
+            runSnapshotCommand(*world.services, *world.opened, *world.ui, ApplicationFolderPath, arguments, out, err, terminal);
         return {status, out.str(), err.str(), world.ui->texts()};
     }
 
@@ -123,10 +123,10 @@ TEST_F(SnapshotCommandTest, TwoRunsReportExactlyTheFilesThatChanged)
                                "C:\\windows\\gone.txt\n"
                                "\n"
                                "Registry undo file: " +
-                               std::string(AppDir) + "\\Reports\\after install.txt.undo.reg\n" +
-                               "Registry redo file: " + std::string(AppDir) + "\\Reports\\after install.txt.redo.reg\n";
+                               std::string(ApplicationFolderPath) + "\\Reports\\after install.txt.undo.reg\n" +
+                               "Registry redo file: " + std::string(ApplicationFolderPath) + "\\Reports\\after install.txt.redo.reg\n";
     EXPECT_EQ(finished.out,
-              report + "The report was saved as " + std::string(AppDir) + "\\Reports\\after install.txt\n");
+              report + "The report was saved as " + std::string(ApplicationFolderPath) + "\\Reports\\after install.txt\n");
     EXPECT_EQ(finished.err, "");
 
     std::string saved = readFile(world.files().reports() / "after install.txt");
@@ -193,7 +193,7 @@ TEST_F(SnapshotCommandTest, CancelGivesTheBaselineUp)
 TEST_F(SnapshotCommandTest, AReportNameIsCheckedBeforeTheBaselineIsUsedUp)
 {
     ASSERT_EQ(run({"start"}).status, 0);
-    world.machine.file(std::string(AppDir) + "\\Reports\\taken.txt", "an earlier report");
+    world.machine.file(std::string(ApplicationFolderPath) + "\\Reports\\taken.txt", "an earlier report");
     const Outcome taken = run({"finish", "--save", "taken.txt"});
     EXPECT_EQ(taken.status, 1);
     EXPECT_NE(taken.err.find("already exists"), std::string::npos) << taken.err;
@@ -292,7 +292,7 @@ TEST_F(SnapshotCommandTest, TheRegistryIsComparedAfterTheFilesAndItsUndoFileGoes
 
     const Outcome finished = run({"finish", "--save", "install.txt"});
     ASSERT_EQ(finished.status, 0) << finished.err;
-    const std::string reports = std::string(AppDir) + "\\Reports\\";
+    const std::string reports = std::string(ApplicationFolderPath) + "\\Reports\\";
     EXPECT_EQ(finished.out, "   Report as of " + savedSetting(SnapshotSetting::Date) + " " +
                                 savedSetting(SnapshotSetting::Time) +
                                 "\n"
@@ -326,7 +326,7 @@ TEST_F(SnapshotCommandTest, AnUnsavedReportKeepsItsUndoFilesWhereItNamesThem)
     setString(platform::HKEY_CURRENT_USER, "Software\\Vendor", "Home", u"C:\\Vendor");
     const Outcome finished = run({"finish"});
     ASSERT_EQ(finished.status, 0) << finished.err;
-    EXPECT_NE(finished.out.find("Registry undo file: " + std::string(AppDir) + "\\Snapshot.undo.reg\n"),
+    EXPECT_NE(finished.out.find("Registry undo file: " + std::string(ApplicationFolderPath) + "\\Snapshot.undo.reg\n"),
               std::string::npos)
         << finished.out;
     for (const fs::path& kept : {world.files().report(), world.files().undoFile(), world.files().redoFile()})
@@ -374,12 +374,12 @@ TEST_F(SnapshotCommandTest, TheProgramsWorkingFilesAreLeftOutButNotItsOtherFiles
 {
     // Left over from earlier snapshots: the report that was not saved and its undo files.
     for (const char* leftOver : {"Snapshot.txt", "Snapshot.undo.reg", "Snapshot.redo.reg"})
-        world.file(std::string(AppDir) + "\\" + leftOver, "earlier", day);
+        world.file(std::string(ApplicationFolderPath) + "\\" + leftOver, "earlier", day);
     ASSERT_EQ(run({"start", "--scope", "drive"}).status, 0);
-    world.file(std::string(AppDir) + "\\Badfile.sfc", "an exception list", day);
+    world.file(std::string(ApplicationFolderPath) + "\\Badfile.sfc", "an exception list", day);
     const Outcome finished = run({"finish"});
     ASSERT_EQ(finished.status, 0) << finished.err;
-    EXPECT_NE(finished.out.find(std::string(AppDir) + "\\Badfile.sfc\n"), std::string::npos) << finished.out;
+    EXPECT_NE(finished.out.find(std::string(ApplicationFolderPath) + "\\Badfile.sfc\n"), std::string::npos) << finished.out;
     for (const char* working : {"FileLog.dat", "Registry.dat", "Snapshot.log", "Snapshot.txt", ".reg\n", "-journal"})
         EXPECT_EQ(finished.out.find(std::string("NT Kestrova\\") + working), std::string::npos) << working << "\n"
                                                                                                 << finished.out;
@@ -403,7 +403,7 @@ TEST_F(SnapshotCommandTest, AReaderThatGoesAwayLosesNothing)
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         std::cout << std::unitbuf;
         std::ostringstream err;
-        runSnapshotCommand(*world.services, *world.opened, *world.ui, AppDir, {"finish", "--save", "kept.txt"},
+        runSnapshotCommand(*world.services, *world.opened, *world.ui, ApplicationFolderPath, {"finish", "--save", "kept.txt"},
                            std::cout, err, {});
         ::_exit(0);
     }

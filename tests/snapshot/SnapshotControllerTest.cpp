@@ -70,7 +70,7 @@ class SnapshotControllerTest : public ::testing::Test {
 
 TEST_F(SnapshotControllerTest, WithoutABaselineTheWindowOffersStart)
 {
-    const SearchWindowState& state = openWindow().state();
+    const SnapshotWindowState& state = openWindow().state();
     EXPECT_EQ(state.driveOnlyCaption, "C: Drive only");
     EXPECT_EQ(state.startCaption, "Start");
     EXPECT_TRUE(state.startEnabled);
@@ -132,7 +132,7 @@ TEST_F(SnapshotControllerTest, TheBaselineLogsTheScopeSavesItsStateAndEndsThePro
 
     EXPECT_NE(std::find(window.activities.begin(), window.activities.end(), "Reading and logging files in C:\\WINDOWS"),
               window.activities.end());
-    const SearchWindowState& state = window.state;
+    const SnapshotWindowState& state = window.state;
     EXPECT_EQ(state.activity, "Finished");
     EXPECT_EQ(state.startCaption, "Finish");
     EXPECT_EQ(state.count, "3");
@@ -161,7 +161,7 @@ TEST_F(SnapshotControllerTest, AWaitingBaselineOffersFinishAtTheNextOpening)
     const std::string Date = world.setting(SnapshotSetting::Date);
     const std::string Time = world.setting(SnapshotSetting::Time);
     for (int opening = 0; opening < 2; ++opening) {
-        const SearchWindowState& state = openWindow().state();
+        const SnapshotWindowState& state = openWindow().state();
         EXPECT_TRUE(controller->baselineWaits());
         EXPECT_EQ(state.startCaption, "Finish");
         EXPECT_EQ(state.countCaption, "Files Log:");
@@ -320,7 +320,7 @@ TEST_F(SnapshotControllerTest, TheComparisonOpensTheReportWithTheCounts)
     EXPECT_EQ(window.reportsOpened, 1);
     EXPECT_TRUE(world.ui->shown.empty());
     EXPECT_FALSE(world.ui->endRequested);
-    const SearchWindowState& state = window.state;
+    const SnapshotWindowState& state = window.state;
     EXPECT_TRUE(state.changeCountersVisible);
     EXPECT_EQ(state.Added, "1");
     EXPECT_EQ(state.Modifed, "1");
@@ -360,7 +360,7 @@ TEST_F(SnapshotControllerTest, ARunThatFailsSaysWhyAndLeavesNoBaseline)
     const platform::Status started = controller->clickStart();
     ASSERT_FALSE(started);
     EXPECT_NE(started.error().describe().find("FileLog.dat"), std::string::npos) << started.error().describe();
-    const SearchWindowState& state = controller->state();
+    const SnapshotWindowState& state = controller->state();
     EXPECT_EQ(state.startCaption, "Start");
     EXPECT_TRUE(state.startEnabled);
     EXPECT_TRUE(state.scopeEnabled);

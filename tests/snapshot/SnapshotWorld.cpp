@@ -15,7 +15,7 @@ std::vector<std::string> RunUserInterface::texts() const
     return texts;
 }
 
-void RecordingWindow::show(const SearchWindowState& shown)
+void RecordingWindow::show(const SnapshotWindowState& shown)
 {
     if (activities.empty() || activities.back() != shown.activity)
         activities.push_back(shown.activity);
@@ -31,8 +31,8 @@ SnapshotWorld::SnapshotWorld(const std::vector<Drive>& moreDrives)
         types += "\"" + std::string(1, drive.letter) + ":\"=\"" + std::string(drive.wineType) + "\"\n";
     }
     machine.systemReg(types);
-    machine.folder(AppDir);
-    const platform::Status made = FileLog::createTemplate(hostPath(std::string(AppDir) + "\\Log.dat"));
+    machine.folder(ApplicationFolderPath);
+    const platform::Status made = FileLog::createTemplate(hostPath(std::string(ApplicationFolderPath) + "\\Log.dat"));
     EXPECT_TRUE(made) << made.error().describe();
     reopen();
 }
@@ -53,10 +53,10 @@ void SnapshotWorld::reopen()
     ui = std::make_unique<RunUserInterface>();
     services.emplace(opened->registry(), opened->paths(), opened->launcher(), *ui, clock);
     services->folders.LoadWindowsDir();
-    auto snapshotFiles = locateSnapshotFiles(opened->paths(), AppDir);
+    auto snapshotFiles = locateSnapshotFiles(opened->paths(), ApplicationFolderPath);
     if (!snapshotFiles)
         throw std::runtime_error(snapshotFiles.error().describe());
-    context.emplace(SnapshotContext{*services, opened->paths(), opened->registry(), *ui, std::string(AppDir), *snapshotFiles, {}});
+    context.emplace(SnapshotContext{*services, opened->paths(), opened->registry(), *ui, std::string(ApplicationFolderPath), *snapshotFiles, {}});
 }
 
 std::filesystem::path SnapshotWorld::file(std::string_view windowsPath, std::string_view content, std::time_t modified)

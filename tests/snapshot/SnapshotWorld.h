@@ -19,7 +19,7 @@
 
 namespace kestrova::snapshot::testing {
 
-inline constexpr std::string_view AppDir = R"(C:\Program Files\NT Kestrova)";
+inline constexpr std::string_view ApplicationFolderPath = R"(C:\Program Files\NT Kestrova)";
 
 // Answers from a script, and can act in the middle of a run: at a given yield it runs a hook, as
 // the event loop runs a click that came in meanwhile.
@@ -41,11 +41,11 @@ class RunUserInterface final : public kestrova::testing::ScriptedUserInterface {
 // Keeps what the snapshot window was told to show.
 class RecordingWindow final : public SnapshotWindowView {
   public:
-    void show(const SearchWindowState& shown) override;
+    void show(const SnapshotWindowState& shown) override;
     void openReport() override { ++reportsOpened; }
 
-    SearchWindowState state;
-    std::vector<std::string> activities; // each Label1 text, once per change
+    SnapshotWindowState state;
+    std::vector<std::string> activities; // each the activity line text, once per change
     int reportsOpened = 0;
 };
 

@@ -14,12 +14,12 @@ namespace kestrova::startup::testing {
 
 // What the dialog and the description line held while the editor waited for a choice.
 struct Offer {
-    std::string description;  // Label2
-    std::string instructions; // Label1
-    std::string text;         // Text1
+    std::string description;  // the main window's description line
+    std::string instructions; // the dialog's instructions
+    std::string text;         // the entry's data
 };
 
-// One answer of the user: optionally an edit of Text1, then a click.
+// One answer of the user: optionally an edit of the entry's data, then a click.
 struct Step {
     int choice = ChoiceSaveEntry;
     std::optional<std::string> editedText;
@@ -65,7 +65,7 @@ class ScriptedEditorView final : public StartupEditorView {
         return step.choice;
     }
     void setDescription(std::string_view text) override { m_description = text; }
-    void setShowMe(bool on) override { showMe.push_back(on); }
+    void setDescriptionInUse(bool on) override { showMe.push_back(on); }
 
     std::deque<Step> steps;
     std::vector<Offer> offers;

@@ -22,9 +22,9 @@ TEST(Folders, ComeFromTheRecordedSystemRoot)
     ASSERT_TRUE(registry);
     Folders folders(*registry);
     folders.LoadSystemDir();
-    EXPECT_EQ(folders.WindowsDir, "D:\\WINNT");
-    EXPECT_EQ(folders.SystemDir, "D:\\WINNT\\system32");
-    EXPECT_EQ(folders.AltSystemDir, "D:\\WINNT\\system");
+    EXPECT_EQ(folders.windowsDir, "D:\\WINNT");
+    EXPECT_EQ(folders.systemDir, "D:\\WINNT\\system32");
+    EXPECT_EQ(folders.altSystemDir, "D:\\WINNT\\system");
 }
 
 TEST(Folders, DefaultToTheUsualWindowsFolder)
@@ -34,7 +34,7 @@ TEST(Folders, DefaultToTheUsualWindowsFolder)
     ASSERT_TRUE(registry);
     Folders folders(*registry);
     folders.LoadWindowsDir();
-    EXPECT_EQ(folders.WindowsDir, "C:\\windows");
+    EXPECT_EQ(folders.windowsDir, "C:\\windows");
     EXPECT_EQ(alternateSystemFolder("C:\\WINDOWS\\SYSTEM"), "C:\\WINDOWS\\SYSTEM32");
 }
 
@@ -61,8 +61,8 @@ TEST(VersionInfo, ReadsTheRecordedVersion)
         ASSERT_TRUE(registry);
         VersionInfo version(*registry);
         version.GetOsVersion();
-        EXPECT_EQ(version.OsPlatformId, 2);
-        EXPECT_EQ(version.OsVersion, c.version) << c.values;
+        EXPECT_EQ(version.osPlatformId, 2);
+        EXPECT_EQ(version.osVersion, c.version) << c.values;
     }
     EXPECT_EQ(formatOsVersion(10, 12), "10.12");
 }
@@ -75,7 +75,7 @@ TEST(DriveInfo, ClassifiesDrivesAndKeepsTheKindForUnknownTypes)
     ASSERT_TRUE(registry);
     platform::PathResolver paths(machine.folder());
     DriveInfo drives(paths, *registry);
-    EXPECT_EQ(drives.DriveKind, "");
+    EXPECT_EQ(drives.driveKind, "");
     const struct {
         std::string path, kind;
     } cases[] = {
@@ -85,7 +85,7 @@ TEST(DriveInfo, ClassifiesDrivesAndKeepsTheKindForUnknownTypes)
     };
     for (const auto& c : cases) {
         drives.GetDriveKind(c.path);
-        EXPECT_EQ(drives.DriveKind, c.kind) << c.path;
+        EXPECT_EQ(drives.driveKind, c.kind) << c.path;
     }
     EXPECT_EQ(driveRootOf("\\\\server\\share"), "\\\\s");
     EXPECT_EQ(driveRootOf("\\"), "\\:\\");

@@ -82,39 +82,39 @@ TEST_F(RegistryAccessTest, RendersEachTypeAndSetsItsFlags)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(access->GetRegValue("Software\\Kv\\Values", c.name, LocalMachine), c.text);
-        EXPECT_EQ(access->RegValue, c.text);
-        EXPECT_EQ(access->RegIsString, c.isString);
-        EXPECT_EQ(access->RegIsExpand, c.isExpand);
-        EXPECT_EQ(access->RegIsDword, c.isDword);
-        EXPECT_EQ(access->RegIsBinary, c.isBinary);
-        EXPECT_EQ(access->RegIsMulti, c.isMulti);
+        EXPECT_EQ(access->regValue, c.text);
+        EXPECT_EQ(access->regIsString, c.isString);
+        EXPECT_EQ(access->regIsExpand, c.isExpand);
+        EXPECT_EQ(access->regIsDword, c.isDword);
+        EXPECT_EQ(access->regIsBinary, c.isBinary);
+        EXPECT_EQ(access->regIsMulti, c.isMulti);
     }
 }
 
 TEST_F(RegistryAccessTest, FailedReadClearsValueAndFlagsButNotRegFound)
 {
     access->GetRegValue("Software\\Kv\\Values", "DwordAll", LocalMachine);
-    ASSERT_TRUE(access->RegFound);
+    ASSERT_TRUE(access->regFound);
     EXPECT_EQ(access->GetRegValue("Software\\Kv\\Values", "Missing", LocalMachine), "");
     EXPECT_EQ(access->GetRegValue("Software\\Kv\\Nowhere", "Text", LocalMachine), "");
     EXPECT_EQ(access->GetRegValue("Software\\Kv\\Values", "Text", 9), "");
-    EXPECT_FALSE(access->RegIsDword);
-    EXPECT_TRUE(access->RegFound);
+    EXPECT_FALSE(access->regIsDword);
+    EXPECT_TRUE(access->regFound);
 }
 
 TEST_F(RegistryAccessTest, KeyExistsTestsScanKeyWhenThePathIsEmpty)
 {
-    scan.ScanKey = "Software\\Kv";
-    scan.ScanSubPath = "\\Values";
-    scan.ScanValueName = "Text";
+    scan.scanKey = "Software\\Kv";
+    scan.scanSubPath = "\\Values";
+    scan.scanValueName = "Text";
     std::string valueName = "ignored";
     EXPECT_TRUE(access->RegKeyExists(LocalMachine, "", valueName));
     EXPECT_EQ(valueName, "Text");
-    EXPECT_TRUE(access->RegFound);
+    EXPECT_TRUE(access->regFound);
 
-    scan.ScanValueName = "Missing";
+    scan.scanValueName = "Missing";
     EXPECT_FALSE(access->RegKeyExists(LocalMachine, "", valueName));
-    EXPECT_FALSE(access->RegFound);
+    EXPECT_FALSE(access->regFound);
 
     std::string none;
     EXPECT_TRUE(access->RegKeyExists(LocalMachine, "SOFTWARE\\kv\\values", none));
@@ -128,7 +128,7 @@ TEST_F(RegistryAccessTest, SetValueWritesIntoExistingKeysOnly)
     EXPECT_EQ(access->GetRegValue("Software\\Kv\\Values", "New", LocalMachine), "caf\xc3\xa9");
     EXPECT_EQ(access->SetRegValue("Software\\Kv\\Values", "Stamp", "3802", LocalMachine, 3), 0);
     EXPECT_EQ(access->GetRegValue("Software\\Kv\\Values", "Stamp", LocalMachine), "3802");
-    EXPECT_TRUE(access->RegIsBinary);
+    EXPECT_TRUE(access->regIsBinary);
     EXPECT_EQ(access->SetRegValue("Software\\Kv\\Values", "Count", "-7", LocalMachine, 4), 0);
     EXPECT_EQ(access->GetRegValue("Software\\Kv\\Values", "Count", LocalMachine), "-7");
 
@@ -168,17 +168,17 @@ TEST_F(RegistryAccessTest, EnumerationEndsWithAMarker)
     std::vector<std::string> names;
     for (std::uint32_t i = 0;; ++i) {
         access->EnumRegSubKey(i, handle);
-        if (access->EnumKeyName == NoMoreKeys || access->EnumKeyName == BadKey)
+        if (access->enumKeyName == NoMoreKeys || access->enumKeyName == BadKey)
             break;
-        names.push_back(access->EnumKeyName);
+        names.push_back(access->enumKeyName);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"_c", "A", "b"}));
-    EXPECT_EQ(access->EnumKeyName, NoMoreKeys);
+    EXPECT_EQ(access->enumKeyName, NoMoreKeys);
     registry->closeKey(handle);
     access->EnumRegSubKey(0, handle);
-    EXPECT_EQ(access->EnumKeyName, BadKey);
+    EXPECT_EQ(access->enumKeyName, BadKey);
     access->EnumRegSubKey(0, LocalMachine);
-    EXPECT_NE(access->EnumKeyName, BadKey);
+    EXPECT_NE(access->enumKeyName, BadKey);
 }
 
 TEST_F(RegistryAccessTest, DeleteKeyRemovesTheWholeSubtree)

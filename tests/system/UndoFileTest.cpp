@@ -103,11 +103,11 @@ class UndoFileTest : public ::testing::Test {
         opened = std::move(machineOpened).value();
         services.emplace(opened->registry(), opened->paths(), opened->launcher(), ui, clock);
         services->folders.LoadSystemDir();
-        services->version.OsVersion = "6.10";
+        services->version.osVersion = "6.10";
         platform::registerRegedit(*opened, {[](std::string_view) { return true; },
                                             [this](std::string_view message) { editorMessages.emplace_back(message); },
-                                            [this] { return services->version.OsVersion; }});
-        undo.emplace(*services, *opened, ui, FileIsOpen);
+                                            [this] { return services->version.osVersion; }});
+        undo.emplace(*services, *opened, ui, undoFileStarted);
     }
 
     // The machine's editor replaced by one that writes the given text as its export.
@@ -145,7 +145,7 @@ class UndoFileTest : public ::testing::Test {
     std::unique_ptr<platform::Machine> opened;
     std::optional<system::SystemServices> services;
     std::optional<UndoFile> undo;
-    bool FileIsOpen = false;
+    bool undoFileStarted = false;
     std::vector<std::string> editorMessages;
 };
 
@@ -158,11 +158,11 @@ class UndoFileHeaderTest : public UndoFileTest, public ::testing::WithParamInter
 
 TEST_P(UndoFileHeaderTest, StartsWithTheHeaderOfTheWindowsVersionAndAnEmptyLine)
 {
-    services->version.OsVersion = GetParam().osVersion;
+    services->version.osVersion = GetParam().osVersion;
     writeFile(undoHost(), "an earlier run's file");
     ASSERT_TRUE(undo->StartUndoFile().ok());
     EXPECT_EQ(undoText(), GetParam().header);
-    EXPECT_TRUE(FileIsOpen);
+    EXPECT_TRUE(undoFileStarted);
 }
 
 // From version 5.0 on the file is UTF-16LE after a byte-order mark; before, 8-bit text.
@@ -180,7 +180,7 @@ TEST_F(UndoFileTest, FirstEntryOfARunFollowsTheHeaderAndReplacesTheEarlierFile)
 
     ASSERT_TRUE(undo->ExportKey(VictimPath).ok());
     EXPECT_EQ(undoText(), utf16File(std::string(Version5Header) + victim));
-    EXPECT_TRUE(FileIsOpen);
+    EXPECT_TRUE(undoFileStarted);
 
     // Appended entries are UTF-16 too, without a byte-order mark of their own.
     ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok());
@@ -207,9 +207,9 @@ TEST(UndoFileVersion, TheVersionIsReadBeforeTheEditorExports)
     system::SystemServices services((*opened)->registry(), (*opened)->paths(), (*opened)->launcher(), ui, clock);
     services.folders.LoadSystemDir();
     platform::registerRegedit(**opened, {[](std::string_view) { return true; }, [](std::string_view) {},
-                                         [&services] { return services.version.OsVersion; }});
-    bool FileIsOpen = false;
-    UndoFile undo(services, **opened, ui, FileIsOpen);
+                                         [&services] { return services.version.osVersion; }});
+    bool undoFileStarted = false;
+    UndoFile undo(services, **opened, ui, undoFileStarted);
 
     ASSERT_TRUE(undo.ExportKey(VictimPath).ok());
     EXPECT_TRUE(readFile(machine.hostPath(R"(C:\windows\system32\KvUndo.reg)")).starts_with(Regedit4Header));
@@ -221,7 +221,7 @@ TEST_F(UndoFileTest, ExportWithOnlyItsHeaderAppendsNothingAndLeavesTheFileUnstar
     editorExports(utf16File(Version5Header));
     EXPECT_FALSE(undo->ExportKey(VictimPath).ok());
     EXPECT_EQ(undoText(), "earlier");
-    EXPECT_FALSE(FileIsOpen);
+    EXPECT_FALSE(undoFileStarted);
     EXPECT_FALSE(std::filesystem::exists(exportHost()));
 }
 
@@ -247,7 +247,7 @@ TEST_F(UndoFileTest, AddsToAnOldUtf8UndoFileInItsOwnCoding)
     const std::string old = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Gr\xC3\xBC\xC3\x9F" "e]\r\n"
                             "\"\xE2\x82\xAC\"=hex(2):25,41,25,c3,9f,00\r\n\r\n";
     writeFile(undoHost(), old);
-    FileIsOpen = true;
+    undoFileStarted = true;
     const std::vector<UndoValue> values = {
         {"Caf\xC3\xA9", {platform::REG_EXPAND_SZ, platform::bytesFromUtf16(std::u16string_view(u"\u00e9\u65e5\0", 3))}}};
     ASSERT_TRUE(undo->writeBlock(ListsPath, values).ok());
@@ -268,7 +268,7 @@ TEST_F(UndoFileTest, AFailedExportDoesNotTakeAnExportFileLeftBehind)
     writeFile(exportHost(), stale);
     EXPECT_FALSE(undo->ExportKey(R"(HKEY_LOCAL_MACHINE\Software\Missing)").ok());
     EXPECT_FALSE(std::filesystem::exists(undoHost()));
-    EXPECT_FALSE(FileIsOpen);
+    EXPECT_FALSE(undoFileStarted);
 }
 
 TEST_F(UndoFileTest, RecordingAMissingValueFailsAndWritesNothing)
@@ -371,7 +371,7 @@ class UndoFileRoundTripTest : public UndoFileTest, public ::testing::WithParamIn
 // a list; importing the undo file gives back exactly what was there.
 TEST_P(UndoFileRoundTripTest, ImportingTheUndoFileRestoresEveryRemovedKeyAndValue)
 {
-    services->version.OsVersion = GetParam();
+    services->version.osVersion = GetParam();
     const std::string victimBefore = subtree(VictimPath);
     const std::string listsBefore = subtree(ListsPath);
 

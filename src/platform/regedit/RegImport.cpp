@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 
-// The undo files this program writes: KvUndo.reg, and those filed in its Keys folder (AppDir is
+// The undo files this program writes: KvUndo.reg, and those filed in its Keys folder (appDir is
 // "...\NT Kestrova"). Older versions wrote them as UTF-8; they are read as they were written.
 bool isOwnUndoFile(const std::filesystem::path& hostFile)
 {

@@ -1,0 +1,103 @@
+#include "shell/QuotedPathDialog.h"
+
+#include "cleaner/QuotedPathController.h"
+#include "shell/DialogWait.h"
+#include "shell/ShellApplication.h"
+#include "shell/WidgetHelpers.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+namespace kestrova::shell {
+
+using cleaner::QuotedPathButton;
+
+namespace {
+
+constexpr const char* Explanation =
+    "The following line was found, it contains quotes that make the file name and path invalid. You may edit this "
+    "entry now and Kestrova will fix the entry and verify that the file exists. Remove the quotes and then click on "
+    "Save editing and continue or Add to exception list and continue to bypass this key now and in the future.";
+constexpr const char* VerifyCaption = "Save editing and continue. Verify this key (recommended)";
+
+} // namespace
+
+QuotedPathDialog::QuotedPathDialog(ShellApplication& app, QWidget& owner) : QWidget(&owner), m_app(app), m_owner(owner)
+{
+    setObjectName(QStringLiteral("Form8"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(app.caption());
+    setFixedSize(520, 230);
+    buildControls();
+}
+
+void QuotedPathDialog::buildControls()
+{
+    auto* explanation = makeNamed<QLabel>("Label1", QString::fromUtf8(Explanation), this);
+    explanation->setGeometry(12, 12, 496, 84);
+    explanation->setWordWrap(true);
+    explanation->setFont(dialogFont(8.25, true));
+
+    m_text = makeNamed<QLineEdit>("Text1", this);
+    m_text->setGeometry(12, 104, 496, 24);
+    m_text->setFont(dialogFont(8.25));
+    // The line's own limit would cut a long value, and an untouched Save must not change it.
+    m_text->setMaxLength(std::numeric_limits<int>::max());
+
+    auto* verify = makeNamed<QPushButton>("Command1", QString::fromUtf8(VerifyCaption), this);
+    verify->setGeometry(60, 140, 400, 32);
+    m_exception = makeNamed<QPushButton>("Command2", toQString(cleaner::AddToExceptionsCaption), this);
+    m_exception->setGeometry(60, 182, 400, 32);
+    for (auto* button : {verify, m_exception}) {
+        button->setFont(dialogFont(8.25));
+        button->setAutoDefault(false);
+    }
+    connect(verify, &QPushButton::clicked, this, m_app.guarded([this] { press(QuotedPathButton::SaveAndVerify); }));
+    connect(m_exception, &QPushButton::clicked, this,
+            m_app.guarded([this] { press(QuotedPathButton::AddToExceptions); }));
+}
+
+cleaner::QuotedPathAnswer QuotedPathDialog::ask(std::string_view value, std::string_view exceptionButtonCaption)
+{
+    m_shownValue = std::string(value);
+    m_text->setText(toQString(value)); // clears the line's modified flag
+    m_exception->setText(toQString(exceptionButtonCaption));
+    m_pressed.reset();
+    show();
+    centreOnOwner(this, m_owner);
+    raise();
+    activateWindow();
+    emit waitingForAnswer();
+    waitWhileShown(m_app, *this);
+    m_exception->setText(toQString(cleaner::AddToExceptionsCaption));
+    // Hidden some other way than by a button: nothing was decided, so nothing is changed.
+    if (!m_pressed)
+        return {QuotedPathButton::SaveAndVerify, m_shownValue};
+    return {*m_pressed, text()};
+}
+
+void QuotedPathDialog::press(QuotedPathButton button)
+{
+    m_pressed = button;
+    hide();
+}
+
+// A value that does not survive the way through the line's text (bytes that are not UTF-8, say)
+// is handed back as it came unless the user changed it.
+std::string QuotedPathDialog::text() const
+{
+    if (!m_text->isModified())
+        return m_shownValue;
+    return m_text->text().toStdString();
+}
+
+void QuotedPathDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+} // namespace kestrova::shell

@@ -1,0 +1,52 @@
+// The quoted-path dialog: a server or program value that begins with a quotation mark, shown for
+// the user to repair ("Save editing and continue") or to pass over ("Add to exception list and
+// continue"). It stays beside the main window without being modal while the run waits for it.
+#pragma once
+
+#include "cleaner/CleanerView.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kestrova::shell {
+
+class ShellApplication;
+
+class QuotedPathDialog final : public QWidget {
+    Q_OBJECT
+  public:
+    // A window of its own that belongs to the owner (the main window) and is centred on it.
+    QuotedPathDialog(ShellApplication& app, QWidget& owner);
+
+    // Shows the value in Text1 with Command2 captioned exceptionButtonCaption and waits, yielding, until
+    // a button hides the dialog. Returns that button and Text1 as it then stands.
+    cleaner::QuotedPathAnswer ask(std::string_view value, std::string_view exceptionButtonCaption);
+
+  signals:
+    // The dialog is on screen and the run has begun to wait for a button.
+    void waitingForAnswer();
+
+  protected:
+    // Without a control box the dialog cannot be closed: only its buttons end the wait.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildControls();
+    void press(cleaner::QuotedPathButton button);
+    std::string text() const;
+
+    ShellApplication& m_app;
+    QWidget& m_owner;
+    QLineEdit* m_text = nullptr;        // Text1
+    QPushButton* m_exception = nullptr; // Command2
+    std::string m_shownValue;           // Text1's data exactly as given, while the user leaves it
+    std::optional<cleaner::QuotedPathButton> m_pressed;
+};
+
+} // namespace kestrova::shell

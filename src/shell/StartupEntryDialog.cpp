@@ -1,0 +1,149 @@
+#include "shell/StartupEntryDialog.h"
+
+#include "shell/DisplayText.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellApplication.h"
+#include "shell/WidgetHelpers.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+namespace kestrova::shell {
+
+StartupEntryDialog::StartupEntryDialog(ShellApplication& app, MainWindow& owner) : QWidget(&owner), m_app(app), m_owner(owner)
+{
+    setObjectName(QStringLiteral("Form6"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(app.caption());
+    setFixedSize(450, 190);
+    buildControls();
+}
+
+void StartupEntryDialog::buildControls()
+{
+    m_instructions = makeNamed<QLabel>("Label1", this);
+    m_instructions->setGeometry(12, 12, 426, 70);
+    m_instructions->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_instructions->setAlignment(Qt::AlignCenter);
+    m_instructions->setWordWrap(true);
+    m_instructions->setFont(dialogFont(8.25, true));
+
+    m_entry = makeNamed<QLineEdit>("Text1", this);
+    m_entry->setGeometry(12, 94, 426, 24);
+    m_entry->setFont(dialogFont(8.25));
+    // The line's own limit would cut a long entry, and an untouched Save must not change it.
+    m_entry->setMaxLength(std::numeric_limits<int>::max());
+
+    const struct {
+        const char* name;
+        const char* caption;
+        int choice;
+        int x;
+    } buttons[] = {
+        {"Command1", "Save entry", startup::ChoiceSaveEntry, 72},
+        {"Command2", "Delete entry", startup::ChoiceDeleteEntry, 258},
+    };
+    for (const auto& button : buttons) {
+        auto* command = makeNamed<QPushButton>(button.name, QString::fromUtf8(button.caption), this);
+        command->setGeometry(button.x, 138, 120, 32);
+        command->setFont(dialogFont(8.25));
+        command->setAutoDefault(false);
+        const int choice = button.choice;
+        connect(command, &QPushButton::clicked, this, m_app.guarded([this, choice] { choose(choice); }));
+    }
+}
+
+// Centred when it appears, not at each entry: a dialog the user moved aside stays there. Its frame
+// is only known once it shows.
+void StartupEntryDialog::showDialog()
+{
+    const bool appears = !isVisible();
+    show();
+    if (appears)
+        centreOnOwner();
+    raise();
+    activateWindow();
+}
+
+void StartupEntryDialog::hideDialog() noexcept
+{
+    hide();
+}
+
+void StartupEntryDialog::setInstructions(std::string_view text)
+{
+    m_instructions->setText(toQString(withLineBreaks(text)));
+}
+
+void StartupEntryDialog::setEntryText(std::string_view text)
+{
+    m_shownEntry = std::string(text);
+    m_entry->setText(toQString(text)); // clears the line's modified flag
+}
+
+// Data that does not survive the way through the line's text (bytes that are not UTF-8, say) is
+// handed back as it came unless the user changed it.
+std::string StartupEntryDialog::entryText() const
+{
+    if (!m_entry->isModified())
+        return m_shownEntry;
+    return m_entry->text().toStdString();
+}
+
+// A nested event loop that sleeps between events. A button quits it; so does an end of the
+// program asked for by any handler meanwhile, checked each time the loop is about to sleep.
+int StartupEntryDialog::waitForChoice()
+{
+    m_choice = startup::ChoiceWaiting;
+    QEventLoop wait;
+    connect(this, &StartupEntryDialog::choiceMade, &wait, &QEventLoop::quit);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &wait, [this, &wait] {
+        if (m_app.ui().endRequested())
+            wait.quit();
+    });
+    if (!m_app.ui().endRequested()) {
+        emit waitingForChoice();
+        // One that answered at once, from the signal itself, is not waited for.
+        if (m_choice == startup::ChoiceWaiting)
+            wait.exec();
+    }
+    if (m_app.ui().endRequested())
+        throw system::ProgramEndRequested();
+    return m_choice;
+}
+
+void StartupEntryDialog::choose(int choice)
+{
+    m_choice = choice;
+    emit choiceMade();
+}
+
+void StartupEntryDialog::setDescription(std::string_view text)
+{
+    m_owner.setDescription(text);
+}
+
+void StartupEntryDialog::setDescriptionInUse(bool on) noexcept
+{
+    m_app.mainWindowState().descriptionInUse = on;
+}
+
+void StartupEntryDialog::centreOnOwner()
+{
+    QRect frame = frameGeometry();
+    frame.moveCenter(m_owner.frameGeometry().center());
+    move(frame.topLeft());
+}
+
+void StartupEntryDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+} // namespace kestrova::shell
