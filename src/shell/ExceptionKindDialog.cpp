@@ -18,10 +18,9 @@ using cleaner::ExceptionKeyKind;
 ExceptionKindDialog::ExceptionKindDialog(ShellApplication& app, QWidget& owner) : QWidget(&owner), m_app(app), m_owner(owner)
 {
     setObjectName(QStringLiteral("Form9"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(app.caption());
-    setFixedSize(360, 270);
+    setUpDialog(this, app.caption(), {360, 270});
     buildControls();
+    startButtonsOnEnter(this);
 }
 
 void ExceptionKindDialog::buildControls()

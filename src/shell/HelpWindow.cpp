@@ -127,6 +127,12 @@ HelpWindow::HelpWindow(ShellApplication& app) : m_app(app)
     connect(undo, &ClickableLabel::clicked, this,
             m_app.guarded([this] { openExceptionList(m_app.services(), m_app.ui()); }));
 
+    startButtonsOnEnter(this);
+    // Only the form opened from the main window has a way back: its button then reads Back.
+    onEscape(this, *m_continue, [this] {
+        if (!m_doNotShow->isVisibleTo(this))
+            m_continue->click();
+    });
     adjustSize();
     centreOnScreen(this);
 }

@@ -90,13 +90,14 @@ MainWindow::MainWindow(ShellApplication& app) : m_app(app), m_cleaningPhases(cle
     buildPanel();
     buildDescription();
     buildOptions();
+    startButtonsOnEnter(this);
 
     trackPointer(this);
     applyPointerLook({});
     centreOnScreen(this);
     // After the tracking: the pointer over the dialogs is no concern of this window's look.
     m_startupDialog = new StartupEntryDialog(app, *this);
-    m_quotedPathDialog = new QuotedPathDialog(app, *this);
+    m_quotedPathDialog = new QuotedPathDialog(app, *this, *m_description);
     m_keyKindChooser = new ExceptionKindDialog(app, *this);
 }
 

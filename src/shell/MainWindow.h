@@ -34,6 +34,7 @@ class MainWindow : public QWidget {
     // The description line (Label2), set by a tool while descriptionInUse keeps the pointer away from it;
     // a carriage return breaks the line.
     void setDescription(std::string_view text);
+    const QLabel& descriptionLine() const { return *m_description; }
     // Once a snapshot's report is done with, no other snapshot is taken in this run of the program.
     void disableSnapshotEntry();
     // While a cleaning run lasts, the window takes no other command: the tool labels and the

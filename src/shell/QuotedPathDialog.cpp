@@ -26,13 +26,13 @@ constexpr const char* VerifyCaption = "Save editing and continue. Verify this ke
 
 } // namespace
 
-QuotedPathDialog::QuotedPathDialog(ShellApplication& app, QWidget& owner) : QWidget(&owner), m_app(app), m_owner(owner)
+QuotedPathDialog::QuotedPathDialog(ShellApplication& app, QWidget& owner, const QLabel& descriptionLine)
+    : QWidget(&owner), m_app(app), m_owner(owner), m_descriptionLine(descriptionLine)
 {
     setObjectName(QStringLiteral("Form8"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(app.caption());
-    setFixedSize(520, 230);
+    setUpDialog(this, app.caption(), {520, 276});
     buildControls();
+    startButtonsOnEnter(this);
 }
 
 void QuotedPathDialog::buildControls()
@@ -42,19 +42,27 @@ void QuotedPathDialog::buildControls()
     explanation->setWordWrap(true);
     explanation->setFont(dialogFont(8.25, true));
 
+    // The key the value belongs to, as the description line names it: the dialog may stand where
+    // that line cannot be seen, and the user may copy the key's path from here.
+    m_subject = makeNamed<QLabel>("keySubject", this);
+    m_subject->setGeometry(12, 100, 496, 40);
+    m_subject->setWordWrap(true);
+    m_subject->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_subject->setFont(dialogFont(8.25));
+    m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
     m_text = makeNamed<QLineEdit>("Text1", this);
-    m_text->setGeometry(12, 104, 496, 24);
+    m_text->setGeometry(12, 148, 496, 24);
     m_text->setFont(dialogFont(8.25));
     // The line's own limit would cut a long value, and an untouched Save must not change it.
     m_text->setMaxLength(std::numeric_limits<int>::max());
 
     auto* verify = makeNamed<QPushButton>("Command1", QString::fromUtf8(VerifyCaption), this);
-    verify->setGeometry(60, 140, 400, 32);
+    verify->setGeometry(60, 186, 400, 32);
     m_exception = makeNamed<QPushButton>("Command2", toQString(cleaner::AddToExceptionsCaption), this);
-    m_exception->setGeometry(60, 182, 400, 32);
+    m_exception->setGeometry(60, 228, 400, 32);
     for (auto* button : {verify, m_exception}) {
         button->setFont(dialogFont(8.25));
-        button->setAutoDefault(false);
     }
     connect(verify, &QPushButton::clicked, this, m_app.guarded([this] { press(QuotedPathButton::SaveAndVerify); }));
     connect(m_exception, &QPushButton::clicked, this,
@@ -66,9 +74,10 @@ cleaner::QuotedPathAnswer QuotedPathDialog::ask(std::string_view value, std::str
     m_shownValue = std::string(value);
     m_text->setText(toQString(value)); // clears the line's modified flag
     m_exception->setText(toQString(exceptionButtonCaption));
+    m_subject->setText(m_descriptionLine.text());
     m_pressed.reset();
     show();
-    centreOnOwner(this, m_owner);
+    placeClearOf(this, m_owner, m_descriptionLine);
     raise();
     activateWindow();
     emit waitingForAnswer();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,8 +22,9 @@ class ShellApplication;
 class QuotedPathDialog final : public QWidget {
     Q_OBJECT
   public:
-    // A window of its own that belongs to the owner (the main window) and is centred on it.
-    QuotedPathDialog(ShellApplication& app, QWidget& owner);
+    // A window of its own that belongs to the owner (the main window). It names the key that the
+    // owner's description line names, and stands clear of that line.
+    QuotedPathDialog(ShellApplication& app, QWidget& owner, const QLabel& descriptionLine);
 
     // Shows the value in Text1 with Command2 captioned exceptionButtonCaption and waits, yielding, until
     // a button hides the dialog. Returns that button and Text1 as it then stands.
@@ -43,6 +45,8 @@ class QuotedPathDialog final : public QWidget {
 
     ShellApplication& m_app;
     QWidget& m_owner;
+    const QLabel& m_descriptionLine;
+    QLabel* m_subject = nullptr;
     QLineEdit* m_text = nullptr;        // Text1
     QPushButton* m_exception = nullptr; // Command2
     std::string m_shownValue;           // Text1's data exactly as given, while the user leaves it

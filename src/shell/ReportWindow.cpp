@@ -19,6 +19,7 @@ ReportWindow::ReportWindow(ShellApplication& app, snapshot::SnapshotContext& con
     setWindowTitle(app.caption());
     setFixedSize(360, 190);
     buildControls();
+    startButtonsOnEnter(this);
     centreOnScreen(this);
 }
 
@@ -44,7 +45,6 @@ void ReportWindow::buildControls()
     exit->setGeometry(200, 132, 100, 30);
     for (QPushButton* command : {view, exit}) {
         command->setFont(dialogFont(8.25));
-        command->setAutoDefault(false);
     }
     connect(view, &QPushButton::clicked, this, m_app.guarded([this] { m_controller.viewReport(); }));
     connect(exit, &QPushButton::clicked, this,

@@ -73,6 +73,7 @@ void SavedReportsWindow::buildControls()
     connect(m_actions[1], &ClickableLabel::clicked, this,
             m_app.guarded([this] { m_controller.deleteReport(selected()); }));
     connect(m_actions[2], &ClickableLabel::clicked, this, m_app.guarded([this] { m_controller.back(); }));
+    onEscape(this, *m_actions[2], m_app.guarded([this] { m_controller.back(); }));
 }
 
 void SavedReportsWindow::open()

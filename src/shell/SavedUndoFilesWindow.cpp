@@ -21,6 +21,8 @@ SavedUndoFilesWindow::SavedUndoFilesWindow(ShellApplication& app, QWidget& owner
     setWindowTitle(app.caption());
     setFixedSize(372, 300);
     buildControls();
+    startButtonsOnEnter(this);
+    clickOnEscape(this, m_buttons[static_cast<std::size_t>(SavedUndoButton::Cancel)]);
 }
 
 void SavedUndoFilesWindow::buildControls()
@@ -38,7 +40,6 @@ void SavedUndoFilesWindow::buildControls()
         auto* button = makeNamed<QPushButton>(name.c_str(), QString::fromLatin1(captions[index]), this);
         button->setGeometry(12 + static_cast<int>(index) * 88, 252, 80, 32);
         button->setFont(dialogFont(8.25));
-        button->setAutoDefault(false);
         const auto which = static_cast<SavedUndoButton>(index);
         connect(button, &QPushButton::clicked, this, m_app.guarded([this, which] { click(which); }));
         m_buttons[index] = button;

@@ -23,7 +23,9 @@ ShellApplication::ShellApplication(platform::Machine& machine, bool startedByLau
 {
     m_globals.startedByLauncher = startedByLauncher;
     m_machine.launcher().registerProgram(
-        "notepad.exe", [this](const std::vector<std::string>& arguments, int) { return runTextEditor(arguments); });
+        "notepad.exe", [this](const std::vector<std::string>& arguments, int showStyle) {
+            return runTextEditor(arguments, showStyle);
+        });
     platform::registerRegedit(m_machine, {
         .confirm = [this](std::string_view question) { return m_ui.ask(question, Buttons::YesNo) == Answer::Yes; },
         .inform = [this](std::string_view message) { m_ui.ask(message, Buttons::Ok); },
@@ -119,25 +121,29 @@ void ShellApplication::unloadStartWindow()
     m_startWindow = nullptr;
 }
 
-TextWindow* ShellApplication::openTextWindow(std::string_view windowsPath)
+TextWindow* ShellApplication::openTextWindow(std::string_view windowsPath, WindowSize size)
 {
     TextWindow* window = TextWindow::open(*this, windowsPath);
     if (!window)
         return nullptr;
     m_textWindows.removeAll(nullptr);
     m_textWindows.append(window);
-    window->show();
+    if (size == WindowSize::Maximized)
+        window->showMaximized();
+    else
+        window->show();
     window->raise();
     return window;
 }
 
-int ShellApplication::runTextEditor(const std::vector<std::string>& arguments)
+int ShellApplication::runTextEditor(const std::vector<std::string>& arguments, int showStyle)
 {
     // The editor takes the rest of its command line as one file name, blanks included.
     std::string path;
     for (const auto& argument : arguments)
         path += (path.empty() ? "" : " ") + argument;
-    return openTextWindow(path) ? 0 : 1;
+    const WindowSize size = showStyle == system::MaximizedFocus ? WindowSize::Maximized : WindowSize::Normal;
+    return openTextWindow(path, size) ? 0 : 1;
 }
 
 QString ShellApplication::caption() const

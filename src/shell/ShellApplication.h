@@ -37,6 +37,9 @@ enum class HelpForm {
     FromMainWindow, // without the check box, with Back
 };
 
+// How a window opens: at its own size or filling the screen.
+enum class WindowSize { Normal, Maximized };
+
 class ShellApplication {
   public:
     // A QApplication must exist. The text window becomes the machine's "notepad.exe".
@@ -66,7 +69,7 @@ class ShellApplication {
     void unloadStartWindow();
     // Opens a file of the machine (a Windows path) in a text window; an empty path opens an
     // untitled one. Returns the window, or nullptr after telling the user why not.
-    TextWindow* openTextWindow(std::string_view windowsPath);
+    TextWindow* openTextWindow(std::string_view windowsPath, WindowSize size = WindowSize::Normal);
 
     platform::Machine& machine() { return m_machine; }
     const platform::PathResolver& paths() const { return m_machine.paths(); }
@@ -89,7 +92,8 @@ class ShellApplication {
     void endProgram();
     bool saveRegistry();
     void closeWindows();
-    int runTextEditor(const std::vector<std::string>& arguments);
+    // The text window as the machine's "notepad.exe", started with a window style of the platform.
+    int runTextEditor(const std::vector<std::string>& arguments, int showStyle);
 
     platform::Machine& m_machine;
     std::string m_captionSuffix;

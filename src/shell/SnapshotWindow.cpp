@@ -35,7 +35,6 @@ QPushButton* button(const char* name, const char* caption, QRect geometry, QWidg
     auto* made = makeNamed<QPushButton>(name, QString::fromUtf8(caption), parent);
     made->setGeometry(geometry);
     made->setFont(dialogFont(8.25));
-    made->setAutoDefault(false);
     return made;
 }
 
@@ -59,6 +58,7 @@ SnapshotWindow::SnapshotWindow(ShellApplication& app, snapshot::SnapshotContext 
     setWindowTitle(app.caption());
     setFixedSize(480, 330);
     buildControls();
+    startButtonsOnEnter(this);
     buildCounters();
     centreOnScreen(this);
 }
@@ -97,6 +97,7 @@ void SnapshotWindow::buildControls()
             m_app.guarded([this] { answer(m_controller->clickCancelLogging()); }));
     connect(m_finishLater, &QPushButton::clicked, this, m_app.guarded([this] { m_controller->finishLater(); }));
     connect(m_goBack, &QPushButton::clicked, this, m_app.guarded([this] { close(); }));
+    clickOnEscape(this, m_goBack);
 }
 
 void SnapshotWindow::buildCounters()

@@ -26,6 +26,9 @@ constexpr const char* Advice =
     "You should use the Registry Cleaner after uninstalling hardware or software, or once a month to check for "
     "errors.";
 
+// The lower edge of the background picture.
+const QColor Dusk(24, 36, 64);
+
 // A twip is a fifteenth of a pixel on a screen of 96 dots per inch.
 constexpr int twips(int value)
 {
@@ -63,6 +66,7 @@ StartWindow::StartWindow(ShellApplication& app) : m_app(app)
     boxedText("Label3", Description, this, {30, 76, 420, 100}, true);
     boxedText("Label5", Advice, this, {30, 188, 420, 46}, false);
     buildButtons();
+    startButtonsOnEnter(this);
 
     trackPointer(this);
     centreOnScreen(this);
@@ -101,12 +105,15 @@ void StartWindow::buildButtons()
         button->hide();
         return button;
     };
+    // The white captions stand on the dusk colour of their own, not on whatever lies under them:
+    // the button that shows itself around a caption has a light face.
     const auto caption = [this](const char* name, const char* text, QRect geometry) {
         auto* label = makeNamed<ClickableLabel>(name, QString::fromUtf8(text), this);
         label->setFont(dialogFont(12, true));
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(geometry);
         setTextColour(label, Qt::white);
+        setBackgroundColour(label, Dusk);
         return label;
     };
     m_exitButton = pictureButton("Command1", QStyle::SP_DialogCloseButton, {50, 256, 140, 64});
@@ -118,6 +125,8 @@ void StartWindow::buildButtons()
     connect(m_exitButton, &QPushButton::clicked, this, m_app.guarded([this] { onExit(); }));
     connect(m_continueButton, &QPushButton::clicked, this, m_app.guarded([this] { onContinue(); }));
     connect(exitCaption, &ClickableLabel::clicked, this, m_app.guarded([this] { onExit(); }));
+    // From the keyboard the captions stand for their buttons, which show only under the pointer.
+    connect(m_continueCaption, &ClickableLabel::clicked, this, m_app.guarded([this] { onContinue(); }));
 }
 
 void StartWindow::setVersionText(const std::string& text)
@@ -160,7 +169,7 @@ void StartWindow::paintEvent(QPaintEvent*)
     QLinearGradient sky(0, 0, 0, height());
     sky.setColorAt(0.0, QColor(236, 240, 246));
     sky.setColorAt(0.55, QColor(150, 168, 196));
-    sky.setColorAt(1.0, QColor(24, 36, 64));
+    sky.setColorAt(1.0, Dusk);
     painter.fillRect(rect(), sky);
 }
 

@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace kestrova::shell {
 
+class ClickableLabel;
 class ShellApplication;
 
 class StartWindow : public QWidget {
@@ -35,7 +36,7 @@ class StartWindow : public QWidget {
     QLabel* m_version = nullptr;             // Label12
     QPushButton* m_exitButton = nullptr;     // Command1
     QPushButton* m_continueButton = nullptr; // Command3
-    QLabel* m_continueCaption = nullptr;     // Label7
+    ClickableLabel* m_continueCaption = nullptr; // Label7
 };
 
 } // namespace kestrova::shell

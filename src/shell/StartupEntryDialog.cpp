@@ -19,10 +19,9 @@ namespace kestrova::shell {
 StartupEntryDialog::StartupEntryDialog(ShellApplication& app, MainWindow& owner) : QWidget(&owner), m_app(app), m_owner(owner)
 {
     setObjectName(QStringLiteral("Form6"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(app.caption());
-    setFixedSize(450, 190);
+    setUpDialog(this, app.caption(), {450, 236});
     buildControls();
+    startButtonsOnEnter(this);
 }
 
 void StartupEntryDialog::buildControls()
@@ -34,8 +33,17 @@ void StartupEntryDialog::buildControls()
     m_instructions->setWordWrap(true);
     m_instructions->setFont(dialogFont(8.25, true));
 
+    // The entry the dialog is about, as the description line names it: the dialog may stand where
+    // that line cannot be seen, and the user may copy the key's path from here.
+    m_subject = makeNamed<QLabel>("entrySubject", this);
+    m_subject->setGeometry(12, 88, 426, 40);
+    m_subject->setWordWrap(true);
+    m_subject->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_subject->setFont(dialogFont(8.25));
+    m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
     m_entry = makeNamed<QLineEdit>("Text1", this);
-    m_entry->setGeometry(12, 94, 426, 24);
+    m_entry->setGeometry(12, 138, 426, 24);
     m_entry->setFont(dialogFont(8.25));
     // The line's own limit would cut a long entry, and an untouched Save must not change it.
     m_entry->setMaxLength(std::numeric_limits<int>::max());
@@ -51,22 +59,21 @@ void StartupEntryDialog::buildControls()
     };
     for (const auto& button : buttons) {
         auto* command = makeNamed<QPushButton>(button.name, QString::fromUtf8(button.caption), this);
-        command->setGeometry(button.x, 138, 120, 32);
+        command->setGeometry(button.x, 182, 120, 32);
         command->setFont(dialogFont(8.25));
-        command->setAutoDefault(false);
         const int choice = button.choice;
         connect(command, &QPushButton::clicked, this, m_app.guarded([this, choice] { choose(choice); }));
     }
 }
 
-// Centred when it appears, not at each entry: a dialog the user moved aside stays there. Its frame
-// is only known once it shows.
+// Placed when it appears, not at each entry: a dialog the user moved aside stays there. Its frame
+// is only known once it shows. It leaves the main window's description line in sight.
 void StartupEntryDialog::showDialog()
 {
     const bool appears = !isVisible();
     show();
     if (appears)
-        centreOnOwner();
+        placeClearOf(this, m_owner, m_owner.descriptionLine());
     raise();
     activateWindow();
 }
@@ -127,18 +134,12 @@ void StartupEntryDialog::choose(int choice)
 void StartupEntryDialog::setDescription(std::string_view text)
 {
     m_owner.setDescription(text);
+    m_subject->setText(toQString(withLineBreaks(text)));
 }
 
 void StartupEntryDialog::setDescriptionInUse(bool on) noexcept
 {
     m_app.mainWindowState().descriptionInUse = on;
-}
-
-void StartupEntryDialog::centreOnOwner()
-{
-    QRect frame = frameGeometry();
-    frame.moveCenter(m_owner.frameGeometry().center());
-    move(frame.topLeft());
 }
 
 void StartupEntryDialog::closeEvent(QCloseEvent* event)

@@ -46,11 +46,11 @@ class StartupEntryDialog final : public QWidget, public startup::StartupEditorVi
   private:
     void buildControls();
     void choose(int choice);
-    void centreOnOwner();
 
     ShellApplication& m_app;
     MainWindow& m_owner;
     QLabel* m_instructions = nullptr; // Label1
+    QLabel* m_subject = nullptr;
     QLineEdit* m_entry = nullptr;     // Text1
     std::string m_shownEntry;         // Text1's data exactly as given, while the user leaves it
     int m_choice = startup::ChoiceWaiting;

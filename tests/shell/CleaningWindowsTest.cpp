@@ -221,11 +221,15 @@ TEST_F(CleaningWindowsTest, TheQuotedPathDialogAnswersTheRunFromBesideTheMainWin
     start();
     auto& dialog = mainWindow->quotedPathDialog();
     std::optional<WindowSeen> whileAsked;
-    QString shownText, shownCaption;
+    QString shownText, shownCaption, shownKey, description;
+    bool descriptionInSight = false;
     QObject::connect(&dialog, &shell::QuotedPathDialog::waitingForAnswer, &dialog, [&] {
         whileAsked = seen();
         shownText = control<QLineEdit>("Text1", &dialog)->text();
         shownCaption = caption("Command2", &dialog);
+        shownKey = caption("keySubject", &dialog);
+        description = caption("Label2");
+        descriptionInSight = !dialog.frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2")));
         QTimer::singleShot(0, &dialog, [&] {
             auto* text = control<QLineEdit>("Text1", &dialog);
             text->selectAll();
@@ -240,6 +244,7 @@ TEST_F(CleaningWindowsTest, TheQuotedPathDialogAnswersTheRunFromBesideTheMainWin
         scan.scanKey = "CLSID\\";
         scan.scanSubPath = std::string(QuotedClass) + "\\InprocServer32";
         context.registry().enumKeyName = std::string(QuotedClass);
+        context.showScanning(RegRoot::ClassesRoot, scan.scanKey + scan.scanSubPath);
         keyLeft = cleaner::askAboutQuotedPath(context, RegRoot::ClassesRoot, R"("C:\Program Files\Quoted\q.dll")",
                                               cleaner::AddToExceptionsCaption);
         scan.inClassScan = false;
@@ -252,6 +257,12 @@ TEST_F(CleaningWindowsTest, TheQuotedPathDialogAnswersTheRunFromBesideTheMainWin
     EXPECT_FALSE(whileAsked->hourglass) << "the dialog is answered with the ordinary pointer";
     EXPECT_EQ(shownText, R"("C:\Program Files\Quoted\q.dll")");
     EXPECT_EQ(shownCaption, "Add to exception list and continue. Do not verify this key");
+    // The dialog names the key it asks about, as the description line does, and leaves that line
+    // in sight.
+    EXPECT_EQ(shownKey, description);
+    EXPECT_NE(shownKey.indexOf("CLSID\\" + QString::fromLatin1(QuotedClass.data(), static_cast<qsizetype>(QuotedClass.size())) + "\\InprocServer32"), -1)
+        << shownKey.toStdString();
+    EXPECT_TRUE(descriptionInSight);
     EXPECT_TRUE(keyLeft);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(
@@ -366,7 +377,10 @@ TEST_F(QuotedPathDialogTest, ItExplainsItselfAndOnlyItsButtonsTakeItAway)
             const Qt::WindowFlags flags = dialog.windowFlags();
             EXPECT_FALSE(flags &
                          (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-            EXPECT_EQ(dialog.frameGeometry().center(), mainWindow->frameGeometry().center());
+            EXPECT_EQ(dialog.frameGeometry().center().x(), mainWindow->frameGeometry().center().x());
+            EXPECT_FALSE(dialog.frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2"))));
+            const Qt::TextInteractionFlags key = control<QLabel>("keySubject", &dialog)->textInteractionFlags();
+            EXPECT_TRUE(key.testFlag(Qt::TextSelectableByMouse) && key.testFlag(Qt::TextSelectableByKeyboard));
             EXPECT_EQ(caption("Label1", &dialog),
                       "The following line was found, it contains quotes that make the file name and path invalid. You "
                       "may edit this entry now and Kestrova will fix the entry and verify that the file exists. Remove "

@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kestrova::testing {
 
@@ -52,6 +58,68 @@ void click(QWidget* control)
     QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(control, &press);
     QCoreApplication::sendEvent(control, &release);
+}
+
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+std::vector<QWidget*> tabChain(QWidget* window)
+{
+    std::vector<QWidget*> reached;
+    QWidget* first = window->focusWidget();
+    if (!first)
+        return reached;
+    QWidget* current = first;
+    do {
+        reached.push_back(current);
+        pressKey(current, Qt::Key_Tab);
+        current = window->focusWidget();
+    } while (current && current != first && reached.size() < 200);
+    return reached;
+}
+
+namespace {
+
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& first, const QColor& second)
+{
+    const double one = luminance(first);
+    const double other = luminance(second);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+double captionContrast(QWidget* window, QLabel* caption)
+{
+    const QRect area(caption->mapTo(window, QPoint(0, 0)), caption->size());
+    const QImage withText = window->grab(area).toImage();
+    const QString text = caption->text();
+    caption->setText(QString());
+    const QImage behind = window->grab(area).toImage();
+    caption->setText(text);
+    double highest = 1;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            highest = std::max(highest, contrastRatio(withText.pixelColor(x, y), behind.pixelColor(x, y)));
+    return highest;
+}
+
+QRect screenRect(const QWidget& control)
+{
+    return {control.mapToGlobal(QPoint(0, 0)), control.size()};
 }
 
 } // namespace kestrova::testing

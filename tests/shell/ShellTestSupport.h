@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QPointF>
+#include <QRect>
 
 #include <cstdint>
 #include <fstream>
@@ -17,7 +19,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace kestrova::testing {
@@ -81,5 +85,19 @@ void hover(QWidget* control);
 void hoverAt(QWidget* widget, QPointF at);
 // A left click in the middle of the control.
 void click(QWidget* control);
+// A key pressed and let go on the widget, as the keyboard's focus would send it there.
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The widgets that Tab reaches in turn in the widget's window, from its focus on round to it.
+std::vector<QWidget*> tabChain(QWidget* window);
+
+// The contrast ratio of two colours by their relative luminance: 1 for one colour, 21 at most.
+double contrastRatio(const QColor& first, const QColor& second);
+// How readable a label's caption is as its window draws it now: the highest contrast between a
+// pixel of the window's grab and the same pixel grabbed with the caption taken away, that is
+// between the text and whatever lies behind it.
+double captionContrast(QWidget* window, QLabel* caption);
+
+// Where a control stands on the screen.
+QRect screenRect(const QWidget& control);
 
 } // namespace kestrova::testing

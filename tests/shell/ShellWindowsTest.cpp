@@ -6,17 +6,21 @@
 #include "shell/HelpWindow.h"
 #include "shell/MainWindowPointer.h"
 #include "shell/TextWindow.h"
+#include "shell/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
+#include <set>
 
 using namespace kestrova;
 using namespace kestrova::shell;
@@ -638,4 +642,138 @@ TEST_F(ShellWindowsTest, AnUnexpectedErrorIsReportedAndTheWindowsGoOn)
               std::vector<std::string>{"This action stopped because of an unexpected error: the disk is full"});
     EXPECT_FALSE(shell->hasEnded());
     EXPECT_TRUE(shell->mainWindow()->isVisible());
+}
+
+TEST_F(ShellWindowsTest, TheStartWindowsCaptionsAreReadableInEveryState)
+{
+    start();
+    StartWindow* form = shell->startWindow();
+    auto* exitButton = control<QPushButton>(form, "Command1");
+    auto* exitCaption = control<QLabel>(form, "Label6");
+    auto* continueCaption = control<QLabel>(form, "Label7");
+    const struct {
+        const char* state;
+        std::function<void()> enter;
+        bool exitButtonShows;
+    } states[] = {
+        {"the pointer away from the buttons", [&] { hover(control(form, "Label3")); }, false},
+        {"the pointer on Exit", [&] { hover(exitCaption); }, true},
+        {"Exit held down",
+         [&] {
+             hover(exitCaption);
+             exitButton->setDown(true);
+         },
+         true},
+        {"Exit's caption with the keyboard's focus", [&] { exitCaption->setFocus(); }, false},
+        {"Continue's caption with the keyboard's focus", [&] { continueCaption->setFocus(); }, false},
+    };
+    for (const auto& state : states) {
+        hover(control(form, "Label3"));
+        exitButton->setDown(false);
+        state.enter();
+        EXPECT_EQ(exitButton->isVisible(), state.exitButtonShows) << state.state;
+        for (QLabel* caption : {exitCaption, continueCaption}) {
+            if (caption->isVisible()) {
+                EXPECT_GE(kestrova::testing::captionContrast(form, caption), 4.5)
+                    << state.state << ": " << caption->text().toStdString();
+            }
+        }
+    }
+    exitButton->setDown(false);
+}
+
+TEST_F(ShellWindowsTest, TheStartWindowIsUsedFromTheKeyboard)
+{
+    start();
+    StartWindow* form = shell->startWindow();
+    control(form, "Label6")->setFocus();
+    std::vector<QString> reached;
+    for (QWidget* widget : kestrova::testing::tabChain(form))
+        reached.push_back(widget->objectName());
+    EXPECT_EQ(reached, (std::vector<QString>{"Label6", "Label7"}));
+    kestrova::testing::pressKey(form->focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(form->focusWidget()->objectName(), "Label7") << "Shift-Tab goes round the other way";
+
+    // Enter on Continue goes on, as the button under it would.
+    kestrova::testing::pressKey(control(form, "Label7"), Qt::Key_Return);
+    ASSERT_NE(shell->helpWindow(), nullptr);
+    EXPECT_TRUE(shell->helpWindow()->isVisible());
+    EXPECT_EQ(shell->startWindow(), nullptr);
+}
+
+TEST_F(ShellWindowsTest, EveryToolOfTheMainWindowIsReachedByTabAndStartedByItsKeys)
+{
+    start(true);
+    MainWindow* window = shell->mainWindow();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    control(window, "Command1")->setFocus();
+    std::set<QString> reached;
+    for (QWidget* widget : kestrova::testing::tabChain(window))
+        reached.insert(widget->objectName());
+    // Every tool that can be started: no saved snapshots yet, so that one is not offered.
+    for (std::string_view tool : ToolLabels) {
+        const bool enabled = control(window, std::string(tool).c_str())->isEnabled();
+        EXPECT_EQ(reached.contains(toQString(tool)), enabled) << tool;
+        EXPECT_EQ(enabled, tool != "Label8") << tool;
+    }
+    for (const char* other : {"Check1", "Check2", "Check3", "Check4", "Command5(0)", "Command5(1)"})
+        EXPECT_TRUE(reached.contains(other)) << other;
+
+    // The tool with the focus wears a mark that the others do not.
+    QWidget* help = control(window, "Command3");
+    const QImage unmarked = help->grab().toImage();
+    help->setFocus();
+    ASSERT_TRUE(help->hasFocus());
+    EXPECT_NE(help->grab().toImage(), unmarked);
+
+    // Enter starts the tool; Escape takes the help window's way back.
+    kestrova::testing::pressKey(help, Qt::Key_Return);
+    HelpWindow* helpWindow = shell->helpWindow();
+    ASSERT_NE(helpWindow, nullptr);
+    EXPECT_TRUE(helpWindow->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    kestrova::testing::pressKey(control(helpWindow, "Command1"), Qt::Key_Escape);
+    EXPECT_FALSE(helpWindow->isVisible());
+    EXPECT_TRUE(window->isVisible());
+
+    // Space starts it too.
+    help->setFocus();
+    kestrova::testing::pressKey(help, Qt::Key_Space);
+    EXPECT_TRUE(helpWindow->isVisible());
+}
+
+TEST_F(ShellWindowsTest, TheHelpWindowAtStartHasNoWayBackForEscape)
+{
+    start();
+    hover(control(shell->startWindow(), "Label7"));
+    click(control(shell->startWindow(), "Command3"));
+    HelpWindow* help = shell->helpWindow();
+    ASSERT_NE(help, nullptr);
+    kestrova::testing::pressKey(help, Qt::Key_Escape);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(shell->mainWindow(), nullptr);
+
+    // Enter on its button goes on.
+    kestrova::testing::pressKey(control(help, "Command1"), Qt::Key_Return);
+    EXPECT_FALSE(help->isVisible());
+    ASSERT_NE(shell->mainWindow(), nullptr);
+    EXPECT_TRUE(shell->mainWindow()->isVisible());
+}
+
+TEST_F(ShellWindowsTest, TheTextWindowOpensMaximisedWhenItsStarterAsksForIt)
+{
+    machine.file(R"(C:\windows\notepad.exe)").file(R"(C:\notes.txt)", "notes");
+    start(true);
+    const struct {
+        int style;
+        bool maximised;
+    } cases[] = {{system::MaximizedFocus, true}, {system::NormalFocus, false}};
+    for (const auto& each : cases) {
+        ASSERT_TRUE(shell->services().processes.StartProgram(R"(notepad.exe C:\notes.txt)", each.style).ok());
+        ASSERT_FALSE(shell->textWindows().empty());
+        TextWindow* window = shell->textWindows().back();
+        EXPECT_TRUE(window->isVisible()) << each.style;
+        EXPECT_EQ(window->isMaximized(), each.maximised) << each.style;
+    }
 }

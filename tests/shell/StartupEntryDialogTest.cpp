@@ -45,6 +45,8 @@ struct Seen {
     QString instructions; // Label1
     QString entry;        // Text1
     QString description;  // the main window's Label2
+    QString subject;      // the entry as the dialog itself names it
+    bool descriptionInSight = false;
 
     bool operator==(const Seen&) const = default;
 };
@@ -52,7 +54,9 @@ struct Seen {
 void PrintTo(const Seen& seen, std::ostream* out)
 {
     *out << "{shown " << seen.dialogShown << ", usable " << seen.mainWindowUsable << ", ShowMe " << seen.showMe
-         << ", entry \"" << seen.entry.toStdString() << "\", description \"" << seen.description.toStdString() << "\"}";
+         << ", entry \"" << seen.entry.toStdString() << "\", description \"" << seen.description.toStdString()
+         << "\", subject \"" << seen.subject.toStdString() << "\", description in sight " << seen.descriptionInSight
+         << "}";
 }
 
 class StartupEntryDialogTest : public ::testing::Test {
@@ -140,11 +144,13 @@ class StartupEntryDialogTest : public ::testing::Test {
                 shell->mainWindowState().descriptionInUse,
                 control<QLabel>("Label1", dialog)->text(),
                 control<QLineEdit>("Text1", dialog)->text(),
-                control<QLabel>("Label2")->text()};
+                control<QLabel>("Label2")->text(),
+                control<QLabel>("entrySubject", dialog)->text(),
+                !dialog->frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2")))};
     }
     Seen entrySeen(const char* name, const char* data)
     {
-        return {true, true, true, Instructions, QString::fromUtf8(data), MachineRun + name};
+        return {true, true, true, Instructions, QString::fromUtf8(data), MachineRun + name, MachineRun + name, true};
     }
     std::optional<std::string> runValue(std::string_view name)
     {
@@ -192,6 +198,9 @@ TEST_F(StartupEntryDialogTest, TheDialogIsACaptionedWindowOfTheMainWindowWithIts
     EXPECT_EQ(control<QPushButton>("Command2", dialog)->text(), "Delete entry");
     EXPECT_NE(control<QLabel>("Label1", dialog)->frameShape(), QFrame::NoFrame);
     EXPECT_FALSE(control<QLineEdit>("Text1", dialog)->isReadOnly());
+    // The entry's name can be selected and copied from the dialog.
+    const Qt::TextInteractionFlags subject = control<QLabel>("entrySubject", dialog)->textInteractionFlags();
+    EXPECT_TRUE(subject.testFlag(Qt::TextSelectableByMouse) && subject.testFlag(Qt::TextSelectableByKeyboard));
     EXPECT_FALSE(dialog->isVisible());
 
     // Closing it by other means than its buttons does not end the wait for them.
@@ -207,8 +216,9 @@ TEST_F(StartupEntryDialogTest, SavingUntouchedEntriesWalksThemAndChangesNothing)
     start();
     answerWaits({
         [this] {
-            // Shown centred on the main window, which stays usable meanwhile.
-            EXPECT_EQ(dialog->frameGeometry().center(), mainWindow->frameGeometry().center());
+            // Shown centred across the main window, which stays usable meanwhile, and clear of
+            // its description line (each wait checks that).
+            EXPECT_EQ(dialog->frameGeometry().center().x(), mainWindow->frameGeometry().center().x());
             click(control("Command1", dialog));
         },
         clickOn("Command1"),
