@@ -1,4 +1,4 @@
-// "Find file errors in the Registry" (Command1 of the main window): a cleaning run inside the
+// The main window's "Find file errors in the Registry": a cleaning run inside the
 // click, shown in the main window, with the options of its check boxes.
 #pragma once
 

@@ -17,7 +17,7 @@ using cleaner::ExceptionKeyKind;
 
 ExceptionKindDialog::ExceptionKindDialog(ShellApplication& app, QWidget& owner) : QWidget(&owner), m_app(app), m_owner(owner)
 {
-    setObjectName(QStringLiteral("Form9"));
+    setObjectName(QStringLiteral("exceptionKindDialog"));
     setUpDialog(this, app.caption(), {360, 270});
     buildControls();
     startButtonsOnEnter(this);
@@ -26,16 +26,16 @@ ExceptionKindDialog::ExceptionKindDialog(ShellApplication& app, QWidget& owner) 
 void ExceptionKindDialog::buildControls()
 {
     auto* instruction = makeNamed<QLabel>(
-        "Label1", QStringLiteral("Select the type of Key you do not want Kestrova to read or remove."), this);
+        "instruction", QStringLiteral("Select the type of Key you do not want Kestrova to read or remove."), this);
     instruction->setGeometry(16, 10, 328, 40);
     instruction->setWordWrap(true);
     instruction->setAlignment(Qt::AlignCenter);
     instruction->setFont(dialogFont(9.75, true));
     setTextColour(instruction, QColor(0, 0, 255));
 
-    auto* frame = makeNamed<QGroupBox>("Frame1", QStringLiteral("HKEY_CLASSES_ROOT\\"), this);
+    auto* frame = makeNamed<QGroupBox>("classesRootKinds", QStringLiteral("HKEY_CLASSES_ROOT\\"), this);
     frame->setGeometry(40, 56, 280, 112);
-    auto* machineRoot = makeNamed<QLabel>("Label2", QStringLiteral("HKEY_LOCAL_MACHINE"), this);
+    auto* machineRoot = makeNamed<QLabel>("machineRoot", QStringLiteral("HKEY_LOCAL_MACHINE"), this);
     machineRoot->setGeometry(40, 176, 280, 20);
     machineRoot->setAlignment(Qt::AlignCenter);
 
@@ -48,10 +48,10 @@ void ExceptionKindDialog::buildControls()
         QWidget* parent;
         QPoint place;
     } options[] = {
-        {"Option1(0)", "CLSID Key", ExceptionKeyKind::Clsid, frame, {20, 24}},
-        {"Option1(1)", "TypeLib Key", ExceptionKeyKind::TypeLib, frame, {20, 52}},
-        {"Option1(2)", "Extension Key   \".txt\"", ExceptionKeyKind::Extension, frame, {20, 80}},
-        {"Option1(3)", "App Paths Key", ExceptionKeyKind::AppPaths, this, {60, 198}},
+        {"clsidKind", "CLSID Key", ExceptionKeyKind::Clsid, frame, {20, 24}},
+        {"typeLibKind", "TypeLib Key", ExceptionKeyKind::TypeLib, frame, {20, 52}},
+        {"extensionKind", "Extension Key   \".txt\"", ExceptionKeyKind::Extension, frame, {20, 80}},
+        {"appPathsKind", "App Paths Key", ExceptionKeyKind::AppPaths, this, {60, 198}},
     };
     for (const auto& option : options) {
         auto* button = makeNamed<QRadioButton>(option.name, QString::fromUtf8(option.caption), option.parent);
@@ -62,7 +62,7 @@ void ExceptionKindDialog::buildControls()
     }
     m_kinds->button(static_cast<int>(ExceptionKeyKind::Clsid))->setChecked(true);
 
-    auto* ok = makeNamed<QPushButton>("Command1", QStringLiteral("OK"), this);
+    auto* ok = makeNamed<QPushButton>("okButton", QStringLiteral("OK"), this);
     ok->setGeometry(130, 230, 100, 28);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, m_app.guarded([this] { hide(); }));

@@ -36,7 +36,7 @@ class ExceptionKindDialog final : public QWidget {
 
     ShellApplication& m_app;
     QWidget& m_owner;
-    QButtonGroup* m_kinds = nullptr; // Option1(0) to Option1(3), their ids the kinds
+    QButtonGroup* m_kinds = nullptr; // the four kinds' option buttons, their ids the kinds
 };
 
 } // namespace kestrova::shell

@@ -31,8 +31,8 @@ class MainWindow : public QWidget {
 
     // The public variables other tools read and set while they run.
     MainWindowState& state();
-    // The description line (Label2), set by a tool while descriptionInUse keeps the pointer away from it;
-    // a carriage return breaks the line.
+    // The description line, set by a tool while descriptionInUse keeps the pointer away from it; a
+    // carriage return breaks the line.
     void setDescription(std::string_view text);
     const QLabel& descriptionLine() const { return *m_description; }
     // Once a snapshot's report is done with, no other snapshot is taken in this run of the program.

@@ -29,7 +29,7 @@ constexpr const char* VerifyCaption = "Save editing and continue. Verify this ke
 QuotedPathDialog::QuotedPathDialog(ShellApplication& app, QWidget& owner, const QLabel& descriptionLine)
     : QWidget(&owner), m_app(app), m_owner(owner), m_descriptionLine(descriptionLine)
 {
-    setObjectName(QStringLiteral("Form8"));
+    setObjectName(QStringLiteral("quotedPathDialog"));
     setUpDialog(this, app.caption(), {520, 276});
     buildControls();
     startButtonsOnEnter(this);
@@ -37,7 +37,7 @@ QuotedPathDialog::QuotedPathDialog(ShellApplication& app, QWidget& owner, const 
 
 void QuotedPathDialog::buildControls()
 {
-    auto* explanation = makeNamed<QLabel>("Label1", QString::fromUtf8(Explanation), this);
+    auto* explanation = makeNamed<QLabel>("explanation", QString::fromUtf8(Explanation), this);
     explanation->setGeometry(12, 12, 496, 84);
     explanation->setWordWrap(true);
     explanation->setFont(dialogFont(8.25, true));
@@ -51,15 +51,15 @@ void QuotedPathDialog::buildControls()
     m_subject->setFont(dialogFont(8.25));
     m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    m_text = makeNamed<QLineEdit>("Text1", this);
+    m_text = makeNamed<QLineEdit>("valueLine", this);
     m_text->setGeometry(12, 148, 496, 24);
     m_text->setFont(dialogFont(8.25));
     // The line's own limit would cut a long value, and an untouched Save must not change it.
     m_text->setMaxLength(std::numeric_limits<int>::max());
 
-    auto* verify = makeNamed<QPushButton>("Command1", QString::fromUtf8(VerifyCaption), this);
+    auto* verify = makeNamed<QPushButton>("saveAndVerifyButton", QString::fromUtf8(VerifyCaption), this);
     verify->setGeometry(60, 186, 400, 32);
-    m_exception = makeNamed<QPushButton>("Command2", toQString(cleaner::AddToExceptionsCaption), this);
+    m_exception = makeNamed<QPushButton>("exceptionButton", toQString(cleaner::AddToExceptionsCaption), this);
     m_exception->setGeometry(60, 228, 400, 32);
     for (auto* button : {verify, m_exception}) {
         button->setFont(dialogFont(8.25));

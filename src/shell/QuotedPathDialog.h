@@ -26,8 +26,9 @@ class QuotedPathDialog final : public QWidget {
     // owner's description line names, and stands clear of that line.
     QuotedPathDialog(ShellApplication& app, QWidget& owner, const QLabel& descriptionLine);
 
-    // Shows the value in Text1 with Command2 captioned exceptionButtonCaption and waits, yielding, until
-    // a button hides the dialog. Returns that button and Text1 as it then stands.
+    // Shows the value in its line with the exception button captioned exceptionButtonCaption and
+    // waits, yielding, until a button hides the dialog. Returns that button and the line as it then
+    // stands.
     cleaner::QuotedPathAnswer ask(std::string_view value, std::string_view exceptionButtonCaption);
 
   signals:
@@ -47,9 +48,9 @@ class QuotedPathDialog final : public QWidget {
     QWidget& m_owner;
     const QLabel& m_descriptionLine;
     QLabel* m_subject = nullptr;
-    QLineEdit* m_text = nullptr;        // Text1
-    QPushButton* m_exception = nullptr; // Command2
-    std::string m_shownValue;           // Text1's data exactly as given, while the user leaves it
+    QLineEdit* m_text = nullptr;
+    QPushButton* m_exception = nullptr;
+    std::string m_shownValue; // the line's data exactly as given, while the user leaves it
     std::optional<cleaner::QuotedPathButton> m_pressed;
 };
 

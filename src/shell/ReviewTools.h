@@ -1,5 +1,5 @@
-// The main window's review tools: "View changes made in the Registry" (Label5), "Undo changes
-// made in the Registry" (Label6), which run inside the click, and "View Saved Keys" (Label12),
+// The main window's review tools: "View changes made in the Registry", "Undo changes
+// made in the Registry", which run inside the click, and "View Saved Keys",
 // which puts the saved undo files window in the main window's place.
 #pragma once
 

@@ -18,7 +18,7 @@ namespace kestrova::shell {
 
 StartupEntryDialog::StartupEntryDialog(ShellApplication& app, MainWindow& owner) : QWidget(&owner), m_app(app), m_owner(owner)
 {
-    setObjectName(QStringLiteral("Form6"));
+    setObjectName(QStringLiteral("startupEntryDialog"));
     setUpDialog(this, app.caption(), {450, 236});
     buildControls();
     startButtonsOnEnter(this);
@@ -26,7 +26,7 @@ StartupEntryDialog::StartupEntryDialog(ShellApplication& app, MainWindow& owner)
 
 void StartupEntryDialog::buildControls()
 {
-    m_instructions = makeNamed<QLabel>("Label1", this);
+    m_instructions = makeNamed<QLabel>("instructions", this);
     m_instructions->setGeometry(12, 12, 426, 70);
     m_instructions->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_instructions->setAlignment(Qt::AlignCenter);
@@ -42,7 +42,7 @@ void StartupEntryDialog::buildControls()
     m_subject->setFont(dialogFont(8.25));
     m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    m_entry = makeNamed<QLineEdit>("Text1", this);
+    m_entry = makeNamed<QLineEdit>("entryData", this);
     m_entry->setGeometry(12, 138, 426, 24);
     m_entry->setFont(dialogFont(8.25));
     // The line's own limit would cut a long entry, and an untouched Save must not change it.
@@ -54,8 +54,8 @@ void StartupEntryDialog::buildControls()
         int choice;
         int x;
     } buttons[] = {
-        {"Command1", "Save entry", startup::ChoiceSaveEntry, 72},
-        {"Command2", "Delete entry", startup::ChoiceDeleteEntry, 258},
+        {"saveEntryButton", "Save entry", startup::ChoiceSaveEntry, 72},
+        {"deleteEntryButton", "Delete entry", startup::ChoiceDeleteEntry, 258},
     };
     for (const auto& button : buttons) {
         auto* command = makeNamed<QPushButton>(button.name, QString::fromUtf8(button.caption), this);

@@ -1,6 +1,7 @@
 // The startup editor's decision dialog: the instructions, the entry's data to keep, edit or remove,
 // and the buttons "Save entry" and "Delete entry". It stays beside the main window without being
-// modal, and passes the key and value name on to the main window's description line.
+// modal, names the key and value in a line of its own, and passes them on to the main window's
+// description line.
 #pragma once
 
 #include "startup/StartupEditorView.h"
@@ -49,10 +50,10 @@ class StartupEntryDialog final : public QWidget, public startup::StartupEditorVi
 
     ShellApplication& m_app;
     MainWindow& m_owner;
-    QLabel* m_instructions = nullptr; // Label1
+    QLabel* m_instructions = nullptr;
     QLabel* m_subject = nullptr;
-    QLineEdit* m_entry = nullptr;     // Text1
-    std::string m_shownEntry;         // Text1's data exactly as given, while the user leaves it
+    QLineEdit* m_entry = nullptr;
+    std::string m_shownEntry; // the entry's data exactly as given, while the user leaves it
     int m_choice = startup::ChoiceWaiting;
 };
 

@@ -225,16 +225,16 @@ TEST_F(CleaningWindowsTest, TheQuotedPathDialogAnswersTheRunFromBesideTheMainWin
     bool descriptionInSight = false;
     QObject::connect(&dialog, &shell::QuotedPathDialog::waitingForAnswer, &dialog, [&] {
         whileAsked = seen();
-        shownText = control<QLineEdit>("Text1", &dialog)->text();
-        shownCaption = caption("Command2", &dialog);
+        shownText = control<QLineEdit>("valueLine", &dialog)->text();
+        shownCaption = caption("exceptionButton", &dialog);
         shownKey = caption("keySubject", &dialog);
         description = caption("Label2");
         descriptionInSight = !dialog.frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2")));
         QTimer::singleShot(0, &dialog, [&] {
-            auto* text = control<QLineEdit>("Text1", &dialog);
+            auto* text = control<QLineEdit>("valueLine", &dialog);
             text->selectAll();
             text->insert(R"(C:\Program Files\Quoted\q.dll)");
-            click(control("Command2", &dialog));
+            click(control("exceptionButton", &dialog));
         });
     });
     bool keyLeft = false;
@@ -325,7 +325,7 @@ class QuotedPathDialogTest : public CleanerShell {
     {
         shell::QuotedPathDialog& dialog = mainWindow->quotedPathDialog();
         const auto connection = QObject::connect(&dialog, &shell::QuotedPathDialog::waitingForAnswer, &dialog, [&] {
-            shownCaption = caption("Command2", &dialog);
+            shownCaption = caption("exceptionButton", &dialog);
             QTimer::singleShot(0, &dialog, [&] { user(dialog); });
         });
         const cleaner::QuotedPathAnswer answer = dialog.ask(value, exceptionButtonCaption);
@@ -345,15 +345,15 @@ TEST_F(QuotedPathDialogTest, EachButtonHandsBackItsAnswerAndTheTextAsItStands)
         QuotedPathButton pressed;
         std::string text;
     } cases[] = {
-        {"Command1", std::nullopt, QuotedPathButton::SaveAndVerify, std::string(Value)},
-        {"Command1", R"(C:\Program Files\App\app.exe /run)", QuotedPathButton::SaveAndVerify,
+        {"saveAndVerifyButton", std::nullopt, QuotedPathButton::SaveAndVerify, std::string(Value)},
+        {"saveAndVerifyButton", R"(C:\Program Files\App\app.exe /run)", QuotedPathButton::SaveAndVerify,
          R"(C:\Program Files\App\app.exe /run)"},
-        {"Command2", std::nullopt, QuotedPathButton::AddToExceptions, std::string(Value)},
+        {"exceptionButton", std::nullopt, QuotedPathButton::AddToExceptions, std::string(Value)},
     };
     for (const auto& each : cases) {
         const cleaner::QuotedPathAnswer answer = ask(Value, cleaner::DoNotVerifyCaption, [&](shell::QuotedPathDialog& dialog) {
             if (each.typed) {
-                auto* text = control<QLineEdit>("Text1", &dialog);
+                auto* text = control<QLineEdit>("valueLine", &dialog);
                 text->selectAll();
                 text->insert(*each.typed);
             }
@@ -381,13 +381,13 @@ TEST_F(QuotedPathDialogTest, ItExplainsItselfAndOnlyItsButtonsTakeItAway)
             EXPECT_FALSE(dialog.frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2"))));
             const Qt::TextInteractionFlags key = control<QLabel>("keySubject", &dialog)->textInteractionFlags();
             EXPECT_TRUE(key.testFlag(Qt::TextSelectableByMouse) && key.testFlag(Qt::TextSelectableByKeyboard));
-            EXPECT_EQ(caption("Label1", &dialog),
+            EXPECT_EQ(caption("explanation", &dialog),
                       "The following line was found, it contains quotes that make the file name and path invalid. You "
                       "may edit this entry now and Kestrova will fix the entry and verify that the file exists. Remove "
                       "the quotes and then click on Save editing and continue or Add to exception list and continue to "
                       "bypass this key now and in the future.");
-            EXPECT_EQ(caption("Command1", &dialog), "Save editing and continue. Verify this key (recommended)");
-            click(control("Command1", &dialog));
+            EXPECT_EQ(caption("saveAndVerifyButton", &dialog), "Save editing and continue. Verify this key (recommended)");
+            click(control("saveAndVerifyButton", &dialog));
         });
     EXPECT_EQ(answer.button, QuotedPathButton::SaveAndVerify);
     EXPECT_EQ(shownCaption, "Add to exception list and continue. Do not verify this key");

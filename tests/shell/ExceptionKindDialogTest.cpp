@@ -33,7 +33,7 @@ constexpr std::string_view DllPrompt =
     "Enter the DLL file that you do not want NT Kestrova to register in the future.\r"
     "EXAMPLE: odbccu32.dll";
 
-const char* const Options[] = {"Option1(0)", "Option1(1)", "Option1(2)", "Option1(3)"};
+const char* const Options[] = {"clsidKind", "typeLibKind", "extensionKind", "appPathsKind"};
 
 class ExceptionKindDialogTest : public CleanerShell {
   protected:
@@ -51,7 +51,7 @@ class ExceptionKindDialogTest : public CleanerShell {
                     m_whileShown();
                 if (m_option)
                     click(control(m_option, chooser));
-                click(control("Command1", chooser));
+                click(control("okButton", chooser));
             });
         });
     }
@@ -115,25 +115,25 @@ TEST_F(ExceptionKindDialogTest, TheChooserCarriesItsTextsAndOnlyOkTakesItAway)
     addKey(nullptr, {std::nullopt});
     EXPECT_EQ(closed, false);
     EXPECT_FALSE(chooser->isVisible());
-    EXPECT_EQ(caption("Label1", chooser), "Select the type of Key you do not want Kestrova to read or remove.");
-    EXPECT_EQ(control("Label1", chooser)->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(control<QGroupBox>("Frame1", chooser)->title(), "HKEY_CLASSES_ROOT\\");
-    EXPECT_EQ(caption("Label2", chooser), "HKEY_LOCAL_MACHINE");
-    EXPECT_EQ(caption("Command1", chooser), "OK");
+    EXPECT_EQ(caption("instruction", chooser), "Select the type of Key you do not want Kestrova to read or remove.");
+    EXPECT_EQ(control("instruction", chooser)->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(control<QGroupBox>("classesRootKinds", chooser)->title(), "HKEY_CLASSES_ROOT\\");
+    EXPECT_EQ(caption("machineRoot", chooser), "HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(caption("okButton", chooser), "OK");
     const QString optionCaptions[] = {"CLSID Key", "TypeLib Key", "Extension Key   \".txt\"", "App Paths Key"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(caption(Options[i], chooser), optionCaptions[i]);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(control(Options[i], chooser)->parentWidget(), control("Frame1", chooser)) << Options[i];
+        EXPECT_EQ(control(Options[i], chooser)->parentWidget(), control("classesRootKinds", chooser)) << Options[i];
 }
 
 TEST_F(ExceptionKindDialogTest, TheChooserStartsAtClsidAndKeepsTheLastChoiceOfAnyKind)
 {
     addKey(nullptr, {std::nullopt});
-    addKey("Option1(3)", {std::nullopt});
-    addKey("Option1(0)", {std::nullopt});
-    addKey("Option1(2)", {std::nullopt});
-    EXPECT_EQ(selectedWhenShown, (std::vector<std::string>{"Option1(0)", "Option1(0)", "Option1(3)", "Option1(0)"}));
+    addKey("appPathsKind", {std::nullopt});
+    addKey("clsidKind", {std::nullopt});
+    addKey("extensionKind", {std::nullopt});
+    EXPECT_EQ(selectedWhenShown, (std::vector<std::string>{"clsidKind", "clsidKind", "appPathsKind", "clsidKind"}));
     // The App Paths kind, outside the frame, gives the choice back to CLSID like any other.
     EXPECT_EQ(messages(), (std::vector<std::string>{std::string(ClsidPrompt),
                                                     "Enter the App Paths Key that you do not want Kestrova to read "
@@ -153,20 +153,20 @@ TEST_F(ExceptionKindDialogTest, EachKindOfKeyIsAskedForCheckedConfirmedAndWritte
         std::string confirmation;
         ExceptionSection section;
     } kinds[] = {
-        {"Option1(0)", "{0002DF01-0000-0000-C000-000000000046}", std::string(ClsidPrompt),
+        {"clsidKind", "{0002DF01-0000-0000-C000-000000000046}", std::string(ClsidPrompt),
          "Do you want NT Kestrova not to read or remove the key "
          "HKEY_CLASSES_ROOT\\CLSID\\{0002DF01-0000-0000-C000-000000000046}",
          ExceptionSection::ClassKey},
-        {"Option1(1)", "{EAB22AC0-30C1-11CF-A7EB-0000C05BAE0B}",
+        {"typeLibKind", "{EAB22AC0-30C1-11CF-A7EB-0000C05BAE0B}",
          "Enter the TypeLib Key that you do not want NT Kestrova to read or remove.\r"
          "EXAMPLE: {0002DF01-0000-0000-C000-000000000046}",
          "Do you want NT Kestrova not to read or remove the key "
          "HKEY_CLASSES_ROOT\\TypeLib\\{EAB22AC0-30C1-11CF-A7EB-0000C05BAE0B}",
          ExceptionSection::TypeLib},
-        {"Option1(2)", ".txt",
+        {"extensionKind", ".txt",
          "Enter the file extension Key that you do not want Kestrova to read or remove.\rEXAMPLE: .txt",
          "Do you want Kestrova not to read or remove the key HKEY_CLASSES_ROOT\\.txt", ExceptionSection::Extension},
-        {"Option1(3)", "Tavrine.exe",
+        {"appPathsKind", "Tavrine.exe",
          "Enter the App Paths Key that you do not want Kestrova to read or remove.\rEXAMPLE: Tavrine.exe",
          "Do you want Kestrova not to read or remove the key "
          "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\Currentversion\\App Paths\\Tavrine.exe",
@@ -187,7 +187,7 @@ TEST_F(ExceptionKindDialogTest, ARejectedKeyComesBackAsTheDefaultUntilTheUserGiv
     const std::string tooShort = "{0002DF01-0000-0000-C000-00000000046}";
     const std::string noOpeningBrace = "0002DF01-0000-0000-C000-000000000046}";
     const std::string unregistered = "{0002DF01-0000-0000-C000-000000000099}";
-    addKey("Option1(0)", {noClosingBrace, tooShort, noOpeningBrace, unregistered, ""});
+    addKey("clsidKind", {noClosingBrace, tooShort, noOpeningBrace, unregistered, ""});
 
     const std::string prompt(ClsidPrompt);
     EXPECT_EQ(messages(), (std::vector<std::string>{
@@ -206,7 +206,7 @@ TEST_F(ExceptionKindDialogTest, AKeyNameTheListCannotHoldIsRefusedBeforeAnything
 {
     for (const std::string answer : {"Tavrine=.exe", "[Tavrine.exe]", ";Tavrine.exe", "App\\Tavrine.exe"}) {
         shell->prompter().shown.clear();
-        addKey("Option1(3)", {answer, std::nullopt}, {Answer::Yes});
+        addKey("appPathsKind", {answer, std::nullopt}, {Answer::Yes});
         ASSERT_EQ(messages().size(), 3u) << answer;
         EXPECT_FALSE(messages()[1].starts_with("Do you want")) << answer << ": " << messages()[1];
         EXPECT_EQ(inputDefaults(), (std::vector<std::string>{"", answer}));
@@ -216,7 +216,7 @@ TEST_F(ExceptionKindDialogTest, AKeyNameTheListCannotHoldIsRefusedBeforeAnything
 
 TEST_F(ExceptionKindDialogTest, NoAtTheConfirmationWritesNothing)
 {
-    addKey("Option1(2)", {".txt"}, {Answer::No});
+    addKey("extensionKind", {".txt"}, {Answer::No});
     EXPECT_EQ(messages().size(), 2u);
     EXPECT_EQ(excepted(ExceptionSection::Extension, ".txt"), "");
 }
@@ -224,7 +224,7 @@ TEST_F(ExceptionKindDialogTest, NoAtTheConfirmationWritesNothing)
 TEST_F(ExceptionKindDialogTest, ASecondClickWhileTheChooserWaitsBringsItForward)
 {
     whileShown([this] { click(control("Command5(0)")); });
-    addKey("Option1(2)", {std::nullopt});
+    addKey("extensionKind", {std::nullopt});
     EXPECT_EQ(selectedWhenShown.size(), 1u);
     EXPECT_EQ(messages().size(), 1u) << "one input box, from the one handler that waited";
 }
@@ -232,7 +232,7 @@ TEST_F(ExceptionKindDialogTest, ASecondClickWhileTheChooserWaitsBringsItForward)
 TEST_F(ExceptionKindDialogTest, ClosingTheMainWindowWhileTheChooserWaitsEndsTheProgramWithoutAsking)
 {
     whileShown([this] { mainWindow->close(); });
-    addKey("Option1(2)", {".txt"}, {Answer::Yes});
+    addKey("extensionKind", {".txt"}, {Answer::Yes});
     EXPECT_TRUE(shell->hasEnded());
     EXPECT_FALSE(chooser->isVisible());
     EXPECT_TRUE(messages().empty());

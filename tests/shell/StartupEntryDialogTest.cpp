@@ -42,8 +42,8 @@ struct Seen {
     bool dialogShown = false;
     bool mainWindowUsable = false;
     bool showMe = false;
-    QString instructions; // Label1
-    QString entry;        // Text1
+    QString instructions;
+    QString entry;
     QString description;  // the main window's Label2
     QString subject;      // the entry as the dialog itself names it
     bool descriptionInSight = false;
@@ -81,7 +81,7 @@ class StartupEntryDialogTest : public ::testing::Test {
         shell->start();
         mainWindow = shell->mainWindow();
         ASSERT_NE(mainWindow, nullptr);
-        dialog = mainWindow->findChild<StartupEntryDialog*>("Form6");
+        dialog = mainWindow->findChild<StartupEntryDialog*>("startupEntryDialog");
         ASSERT_NE(dialog, nullptr);
     }
 
@@ -130,10 +130,10 @@ class StartupEntryDialogTest : public ::testing::Test {
     Action typeAndSave(const QString& text)
     {
         return [this, text] {
-            auto* entry = control<QLineEdit>("Text1", dialog);
+            auto* entry = control<QLineEdit>("entryData", dialog);
             entry->selectAll();
             entry->insert(text);
-            click(control("Command1", dialog));
+            click(control("saveEntryButton", dialog));
         };
     }
 
@@ -142,8 +142,8 @@ class StartupEntryDialogTest : public ::testing::Test {
         return {dialog->isVisible(),
                 mainWindow->isVisible() && mainWindow->isEnabled(),
                 shell->mainWindowState().descriptionInUse,
-                control<QLabel>("Label1", dialog)->text(),
-                control<QLineEdit>("Text1", dialog)->text(),
+                control<QLabel>("instructions", dialog)->text(),
+                control<QLineEdit>("entryData", dialog)->text(),
                 control<QLabel>("Label2")->text(),
                 control<QLabel>("entrySubject", dialog)->text(),
                 !dialog->frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2")))};
@@ -194,10 +194,10 @@ TEST_F(StartupEntryDialogTest, TheDialogIsACaptionedWindowOfTheMainWindowWithIts
     EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint)) << "no control box";
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowSystemMenuHint));
-    EXPECT_EQ(control<QPushButton>("Command1", dialog)->text(), "Save entry");
-    EXPECT_EQ(control<QPushButton>("Command2", dialog)->text(), "Delete entry");
-    EXPECT_NE(control<QLabel>("Label1", dialog)->frameShape(), QFrame::NoFrame);
-    EXPECT_FALSE(control<QLineEdit>("Text1", dialog)->isReadOnly());
+    EXPECT_EQ(control<QPushButton>("saveEntryButton", dialog)->text(), "Save entry");
+    EXPECT_EQ(control<QPushButton>("deleteEntryButton", dialog)->text(), "Delete entry");
+    EXPECT_NE(control<QLabel>("instructions", dialog)->frameShape(), QFrame::NoFrame);
+    EXPECT_FALSE(control<QLineEdit>("entryData", dialog)->isReadOnly());
     // The entry's name can be selected and copied from the dialog.
     const Qt::TextInteractionFlags subject = control<QLabel>("entrySubject", dialog)->textInteractionFlags();
     EXPECT_TRUE(subject.testFlag(Qt::TextSelectableByMouse) && subject.testFlag(Qt::TextSelectableByKeyboard));
@@ -219,9 +219,9 @@ TEST_F(StartupEntryDialogTest, SavingUntouchedEntriesWalksThemAndChangesNothing)
             // Shown centred across the main window, which stays usable meanwhile, and clear of
             // its description line (each wait checks that).
             EXPECT_EQ(dialog->frameGeometry().center().x(), mainWindow->frameGeometry().center().x());
-            click(control("Command1", dialog));
+            click(control("saveEntryButton", dialog));
         },
-        clickOn("Command1"),
+        clickOn("saveEntryButton"),
     });
     runEditor();
 
@@ -241,7 +241,7 @@ TEST_F(StartupEntryDialogTest, SaveWritesTheEditedTextAndDeleteRemovesTheEntryOn
     machine.systemReg(TwoMachineEntries);
     start();
     shell->prompter().scriptedAnswers = {system::Answer::Yes};
-    answerWaits({typeAndSave(QString::fromUtf8(R"(C:\alpha.exe /quiet ÿ)")), clickOn("Command2")});
+    answerWaits({typeAndSave(QString::fromUtf8(R"(C:\alpha.exe /quiet ÿ)")), clickOn("deleteEntryButton")});
     runEditor();
 
     ASSERT_EQ(seen.size(), 2u);
@@ -258,7 +258,7 @@ TEST_F(StartupEntryDialogTest, AnUntouchedEntryLongerThanALineHoldsIsKeptWhole)
     machine.systemReg("[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Run] 1797108728\n\"Long\"=\"C:\\\\" +
                       std::string(40'000, 'a') + ".exe\"\n");
     start();
-    answerWaits({clickOn("Command1")});
+    answerWaits({clickOn("saveEntryButton")});
     runEditor();
 
     EXPECT_EQ(runValue("Long"), longData);
@@ -284,9 +284,9 @@ TEST_F(StartupEntryDialogTest, ASecondClickWhileTheEditorWaitsStartsNoSecondWalk
     answerWaits({
         [this] {
             click(control("Label7"));
-            click(control("Command1", dialog));
+            click(control("saveEntryButton", dialog));
         },
-        clickOn("Command1"),
+        clickOn("saveEntryButton"),
     });
     runEditor();
 
