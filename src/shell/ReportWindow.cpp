@@ -14,7 +14,7 @@ namespace kestrova::shell {
 ReportWindow::ReportWindow(ShellApplication& app, snapshot::SnapshotContext& context, QWidget* owner)
     : QWidget(owner), m_app(app), m_controller(context, *this)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("reportWindow"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(app.caption());
     setFixedSize(360, 190);
@@ -25,22 +25,22 @@ ReportWindow::ReportWindow(ShellApplication& app, snapshot::SnapshotContext& con
 
 void ReportWindow::buildControls()
 {
-    auto* title = makeNamed<QLabel>("Label1", QStringLiteral("SnapShot"), this);
+    auto* title = makeNamed<QLabel>("title", QStringLiteral("SnapShot"), this);
     title->setGeometry(0, 0, 360, 44);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(serifFont(20.25, true, false));
     setTextColour(title, Qt::white);
     setBackgroundColour(title, Qt::black);
 
-    auto* prompt = makeNamed<QLabel>("Label2", QStringLiteral("Save this report as:"), this);
+    auto* prompt = makeNamed<QLabel>("prompt", QStringLiteral("Save this report as:"), this);
     prompt->setGeometry(20, 60, 320, 20);
     prompt->setFont(dialogFont(8.25));
-    m_name = makeNamed<QLineEdit>("Text1", this);
+    m_name = makeNamed<QLineEdit>("reportName", this);
     m_name->setGeometry(20, 84, 320, 24);
     m_name->setFont(dialogFont(8.25));
 
-    auto* view = makeNamed<QPushButton>("Command1", QStringLiteral("View"), this);
-    auto* exit = makeNamed<QPushButton>("Command2", QStringLiteral("Exit"), this);
+    auto* view = makeNamed<QPushButton>("viewButton", QStringLiteral("View"), this);
+    auto* exit = makeNamed<QPushButton>("exitButton", QStringLiteral("Exit"), this);
     view->setGeometry(60, 132, 100, 30);
     exit->setGeometry(200, 132, 100, 30);
     for (QPushButton* command : {view, exit}) {

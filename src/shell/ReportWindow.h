@@ -36,7 +36,7 @@ class ReportWindow final : public QWidget, public snapshot::ReportWindowView {
 
     ShellApplication& m_app;
     snapshot::ReportController m_controller;
-    QLineEdit* m_name = nullptr; // Text1
+    QLineEdit* m_name = nullptr;
 };
 
 } // namespace kestrova::shell

@@ -24,7 +24,7 @@ void undoRegistryChanges(ShellApplication& app)
 
 void showSavedUndoFiles(ShellApplication& app, QWidget& mainWindow)
 {
-    auto* window = mainWindow.findChild<SavedUndoFilesWindow*>(QStringLiteral("Form10"), Qt::FindDirectChildrenOnly);
+    auto* window = mainWindow.findChild<SavedUndoFilesWindow*>(QStringLiteral("savedUndoFilesWindow"), Qt::FindDirectChildrenOnly);
     if (!window)
         window = new SavedUndoFilesWindow(app, mainWindow);
     mainWindow.hide();

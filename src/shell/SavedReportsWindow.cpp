@@ -18,7 +18,7 @@ using snapshot::ReportAction;
 
 namespace {
 
-constexpr const char* ActionNames[] = {"Command1", "Command2", "Command3"};
+constexpr const char* ActionNames[] = {"viewAction", "deleteAction", "backAction"};
 constexpr ReportAction Actions[] = {ReportAction::View, ReportAction::Delete, ReportAction::Back};
 
 PointerPlace placeOf(const QString& control)
@@ -27,7 +27,7 @@ PointerPlace placeOf(const QString& control)
         if (control == QLatin1String(ActionNames[i]))
             return {PointerPlace::Kind::Action, Actions[i]};
     }
-    if (control == QLatin1String("Label2"))
+    if (control == QLatin1String("actionPanel"))
         return {PointerPlace::Kind::Panel};
     return {};
 }
@@ -37,7 +37,7 @@ PointerPlace placeOf(const QString& control)
 SavedReportsWindow::SavedReportsWindow(ShellApplication& app, snapshot::SnapshotContext context, QWidget* owner)
     : QWidget(owner), m_app(app), m_context(std::move(context))
 {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(QStringLiteral("savedReportsWindow"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(app.caption());
     setFixedSize(420, 330);
@@ -49,14 +49,14 @@ SavedReportsWindow::SavedReportsWindow(ShellApplication& app, snapshot::Snapshot
 
 void SavedReportsWindow::buildControls()
 {
-    auto* prompt = makeNamed<QLabel>("Label1", QStringLiteral("Select a change file that SnapShot saved"), this);
+    auto* prompt = makeNamed<QLabel>("prompt", QStringLiteral("Select a change file that SnapShot saved"), this);
     prompt->setGeometry(20, 12, 380, 22);
     prompt->setFont(dialogFont(9.75, true));
-    m_list = makeNamed<QListWidget>("File1", this);
+    m_list = makeNamed<QListWidget>("reportList", this);
     m_list->setGeometry(20, 40, 380, 200);
     m_list->setFont(dialogFont(8.25));
 
-    m_panel = makeNamed<QLabel>("Label2", this);
+    m_panel = makeNamed<QLabel>("actionPanel", this);
     m_panel->setGeometry(20, 254, 380, 56);
     m_panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     const char* const captions[] = {"View", "Delete", "Back"};

@@ -46,9 +46,9 @@ class SavedReportsWindow final : public QWidget, public snapshot::SavedReportsVi
     ShellApplication& m_app;
     snapshot::SnapshotContext m_context;
     snapshot::SavedReportsController m_controller{m_context, *this};
-    QListWidget* m_list = nullptr;              // File1
-    QLabel* m_panel = nullptr;                  // Label2
-    std::array<ClickableLabel*, 3> m_actions{}; // Command1 to Command3, in the order of ReportAction
+    QListWidget* m_list = nullptr;
+    QLabel* m_panel = nullptr;
+    std::array<ClickableLabel*, 3> m_actions{}; // in the order of ReportAction
 };
 
 // The main window's "View saved snapshots": the saved reports window in its place.

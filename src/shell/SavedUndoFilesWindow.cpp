@@ -16,7 +16,7 @@ using review::SavedUndoButton;
 SavedUndoFilesWindow::SavedUndoFilesWindow(ShellApplication& app, QWidget& owner)
     : QWidget(&owner), m_app(app), m_owner(owner), m_files(reviewContext(app), *this)
 {
-    setObjectName(QStringLiteral("Form10"));
+    setObjectName(QStringLiteral("savedUndoFilesWindow"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(app.caption());
     setFixedSize(372, 300);
@@ -27,17 +27,22 @@ SavedUndoFilesWindow::SavedUndoFilesWindow(ShellApplication& app, QWidget& owner
 
 void SavedUndoFilesWindow::buildControls()
 {
-    m_dateList = makeNamed<QListWidget>("List1", this);
+    m_dateList = makeNamed<QListWidget>("dateList", this);
     m_dateList->setGeometry(12, 12, 348, 226);
     m_dateList->setFont(dialogFont(8.25));
-    m_fileList = makeNamed<QListWidget>("List2", this);
+    m_fileList = makeNamed<QListWidget>("fileList", this);
     m_fileList->setGeometry(12, 12, 348, 226);
     m_fileList->hide();
 
-    const std::array<const char*, 4> captions = {"View", "Delete", "Cancel", "Restore"};
-    for (std::size_t index = 0; index < captions.size(); ++index) {
-        const std::string name = "Command1(" + std::to_string(index) + ")";
-        auto* button = makeNamed<QPushButton>(name.c_str(), QString::fromLatin1(captions[index]), this);
+    // In the order of SavedUndoButton.
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {{"viewButton", "View"}, {"deleteButton", "Delete"}, {"cancelButton", "Cancel"},
+                   {"restoreButton", "Restore"}};
+    for (std::size_t index = 0; index < m_buttons.size(); ++index) {
+        auto* button =
+            makeNamed<QPushButton>(buttons[index].name, QString::fromLatin1(buttons[index].caption), this);
         button->setGeometry(12 + static_cast<int>(index) * 88, 252, 80, 32);
         button->setFont(dialogFont(8.25));
         const auto which = static_cast<SavedUndoButton>(index);

@@ -52,7 +52,7 @@ void setBold(QLabel* label, bool bold)
 SnapshotWindow::SnapshotWindow(ShellApplication& app, snapshot::SnapshotContext context, QWidget* owner)
     : QWidget(owner), m_app(app), m_context(std::move(context))
 {
-    setObjectName(QStringLiteral("Search"));
+    setObjectName(QStringLiteral("snapshotWindow"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(app.caption());
@@ -65,18 +65,18 @@ SnapshotWindow::SnapshotWindow(ShellApplication& app, snapshot::SnapshotContext 
 
 void SnapshotWindow::buildControls()
 {
-    auto* title = label("Label5", "    SnapShot", {0, 0, 480, 36}, this);
+    auto* title = label("title", "    SnapShot", {0, 0, 480, 36}, this);
     title->setFont(serifFont(15.75, true, false));
     setTextColour(title, Qt::white);
     setBackgroundColour(title, Qt::black);
 
-    m_activity = label("Label1", "", {12, 44, 456, 60}, this);
+    m_activity = label("activity", "", {12, 44, 456, 60}, this);
     m_activity->setWordWrap(true);
     m_activity->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_scopeFrame = makeNamed<QGroupBox>("Frame1", QStringLiteral("Search in"), this);
+    m_scopeFrame = makeNamed<QGroupBox>("scopeFrame", QStringLiteral("Search in"), this);
     m_scopeFrame->setGeometry(12, 110, 210, 100);
-    const char* const names[] = {"Option2(0)", "Option2(1)", "Option2(2)"};
+    const char* const names[] = {"windowsFolderScope", "systemDriveScope", "allDrivesScope"};
     const char* const captions[] = {"Windows Directory", "", "All local Hard drives"};
     for (int index = 0; index < 3; ++index) {
         auto* option = makeNamed<QRadioButton>(names[index], QString::fromUtf8(captions[index]), m_scopeFrame);
@@ -88,10 +88,10 @@ void SnapshotWindow::buildControls()
         m_scopes[static_cast<std::size_t>(index)] = option;
     }
 
-    m_start = button("Command1(0)", "Start", {240, 116, 110, 28}, this);
-    m_cancel = button("Command1(1)", "Cancel Logging", {358, 116, 110, 28}, this);
-    m_finishLater = button("Command2", "Finish Later", {240, 152, 110, 28}, this);
-    m_goBack = button("Command3", "Go Back", {358, 152, 110, 28}, this);
+    m_start = button("startButton", "Start", {240, 116, 110, 28}, this);
+    m_cancel = button("cancelButton", "Cancel Logging", {358, 116, 110, 28}, this);
+    m_finishLater = button("finishLaterButton", "Finish Later", {240, 152, 110, 28}, this);
+    m_goBack = button("goBackButton", "Go Back", {358, 152, 110, 28}, this);
     connect(m_start, &QPushButton::clicked, this, m_app.guarded([this] { answer(m_controller->clickStart()); }));
     connect(m_cancel, &QPushButton::clicked, this,
             m_app.guarded([this] { answer(m_controller->clickCancelLogging()); }));
@@ -102,18 +102,18 @@ void SnapshotWindow::buildControls()
 
 void SnapshotWindow::buildCounters()
 {
-    m_countCaption = label("Label6", "", {12, 220, 130, 20}, this);
-    m_count = label("Label7", "", {146, 220, 120, 20}, this);
-    m_countLine = label("Label4", "", {12, 244, 456, 20}, this);
-    m_currentFile = label("Label3", "", {12, 268, 456, 20}, this);
+    m_countCaption = label("countCaption", "", {12, 220, 130, 20}, this);
+    m_count = label("count", "", {146, 220, 120, 20}, this);
+    m_countLine = label("countLine", "", {12, 244, 456, 20}, this);
+    m_currentFile = label("currentFile", "", {12, 268, 456, 20}, this);
     const struct {
         const char* name;
         const char* text;
         int x;
         int width;
     } counters[] = {
-        {"Label8", "Deleted:", 12, 60},    {"Label9", "", 74, 70},   {"Label10", "", 234, 70},
-        {"Label11", "Modified:", 168, 64}, {"Label12", "", 382, 70}, {"Label13", "Added:", 330, 50},
+        {"deletedCaption", "Deleted:", 12, 60},    {"deletedCount", "", 74, 70},   {"modifiedCount", "", 234, 70},
+        {"modifiedCaption", "Modified:", 168, 64}, {"addedCount", "", 382, 70}, {"addedCaption", "Added:", 330, 50},
     };
     for (std::size_t i = 0; i < m_changeCounters.size(); ++i)
         m_changeCounters[i] =

@@ -53,18 +53,18 @@ class SnapshotWindow final : public QWidget, public snapshot::SnapshotWindowView
     std::unique_ptr<snapshot::SnapshotController> m_controller;
     ReportWindow* m_report = nullptr;
 
-    QLabel* m_activity = nullptr; // Label1
+    QLabel* m_activity = nullptr;
     QGroupBox* m_scopeFrame = nullptr;
-    std::array<QRadioButton*, 3> m_scopes{};   // Option2(0..2)
-    QPushButton* m_start = nullptr;            // Command1(0)
-    QPushButton* m_cancel = nullptr;           // Command1(1)
-    QPushButton* m_finishLater = nullptr;      // Command2
-    QPushButton* m_goBack = nullptr;           // Command3
-    QLabel* m_currentFile = nullptr;           // Label3
-    QLabel* m_countLine = nullptr;             // Label4
-    QLabel* m_countCaption = nullptr;          // Label6
-    QLabel* m_count = nullptr;                 // Label7
-    std::array<QLabel*, 6> m_changeCounters{}; // Label8 to Label13
+    std::array<QRadioButton*, 3> m_scopes{};
+    QPushButton* m_start = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_finishLater = nullptr;
+    QPushButton* m_goBack = nullptr;
+    QLabel* m_currentFile = nullptr;
+    QLabel* m_countLine = nullptr;
+    QLabel* m_countCaption = nullptr;
+    QLabel* m_count = nullptr;
+    std::array<QLabel*, 6> m_changeCounters{}; // captions and counts of the deleted, modified and added files
 };
 
 // The snapshot's context for the program's windows; an error when the machine has no drive for

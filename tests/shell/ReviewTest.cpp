@@ -81,12 +81,12 @@ TEST_F(ReviewTest, ViewSavedKeysPutsTheSavedUndoFilesWindowInTheMainWindowsPlace
 {
     start();
     click(control("Label12"));
-    auto* window = control<shell::SavedUndoFilesWindow>("Form10");
+    auto* window = control<shell::SavedUndoFilesWindow>("savedUndoFilesWindow");
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(mainWindow->isVisible());
     EXPECT_TRUE(window->isVisible());
 
-    click(control<QPushButton>("Command1(2)", window));
+    click(control<QPushButton>("cancelButton", window));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(mainWindow->isVisible());
 
@@ -94,7 +94,7 @@ TEST_F(ReviewTest, ViewSavedKeysPutsTheSavedUndoFilesWindowInTheMainWindowsPlace
     machine.file(std::string(KeysFolder) + "\\957.reg", SmallUndoFile);
     click(control("Label12"));
     EXPECT_EQ(mainWindow->findChildren<shell::SavedUndoFilesWindow*>().size(), 1);
-    EXPECT_EQ(control<QListWidget>("List2", window)->count(), 3);
+    EXPECT_EQ(control<QListWidget>("fileList", window)->count(), 3);
 }
 
 } // namespace

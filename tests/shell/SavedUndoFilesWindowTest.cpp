@@ -20,11 +20,16 @@ class SavedUndoFilesWindowTest : public ReviewShell {
     {
         start();
         click(control("Label12"));
-        window = control<shell::SavedUndoFilesWindow>("Form10");
-        dateList = control<QListWidget>("List1", window);
-        fileList = control<QListWidget>("List2", window);
+        window = control<shell::SavedUndoFilesWindow>("savedUndoFilesWindow");
+        dateList = control<QListWidget>("dateList", window);
+        fileList = control<QListWidget>("fileList", window);
     }
-    QPushButton* button(int index) const { return window->findChild<QPushButton*>(QString("Command1(%1)").arg(index)); }
+    // View, Delete, Cancel and Restore.
+    QPushButton* button(int index) const
+    {
+        static const char* const names[] = {"viewButton", "deleteButton", "cancelButton", "restoreButton"};
+        return window->findChild<QPushButton*>(names[index]);
+    }
     static QStringList rows(const QListWidget* list)
     {
         QStringList texts;

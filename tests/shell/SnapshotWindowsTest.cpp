@@ -70,7 +70,7 @@ class SnapshotWindowsTest : public ::testing::Test {
     SnapshotWindow* openSearch()
     {
         click(control("Command2"));
-        auto* search = mainWindow->findChild<SnapshotWindow*>("Search");
+        auto* search = mainWindow->findChild<SnapshotWindow*>("snapshotWindow");
         EXPECT_NE(search, nullptr);
         return search;
     }
@@ -116,31 +116,31 @@ TEST_F(SnapshotWindowsTest, TheSnapshotEntryOpensSearchInTheMainWindowsPlaceAndG
     EXPECT_TRUE(search->isVisible());
     EXPECT_FALSE(mainWindow->isVisible());
     EXPECT_EQ(search->windowTitle(), "NT Kestrova");
-    EXPECT_EQ(text("Command1(0)", search), "Start");
-    EXPECT_EQ(text("Label5", search), "    SnapShot");
-    EXPECT_EQ(text("Option2(0)", search), "Windows Directory");
-    EXPECT_EQ(text("Option2(1)", search), "C: Drive only");
-    EXPECT_EQ(text("Option2(2)", search), "All local Hard drives");
-    EXPECT_TRUE(control("Frame1", search)->isEnabled());
-    for (const char* option : {"Option2(0)", "Option2(1)", "Option2(2)"})
+    EXPECT_EQ(text("startButton", search), "Start");
+    EXPECT_EQ(text("title", search), "    SnapShot");
+    EXPECT_EQ(text("windowsFolderScope", search), "Windows Directory");
+    EXPECT_EQ(text("systemDriveScope", search), "C: Drive only");
+    EXPECT_EQ(text("allDrivesScope", search), "All local Hard drives");
+    EXPECT_TRUE(control("scopeFrame", search)->isEnabled());
+    for (const char* option : {"windowsFolderScope", "systemDriveScope", "allDrivesScope"})
         EXPECT_FALSE(control<QRadioButton>(option, search)->isChecked()) << option;
-    EXPECT_TRUE(control("Command3", search)->isVisible()) << "Go Back";
-    EXPECT_FALSE(control("Command2", search)->isVisible()) << "Finish Later";
-    EXPECT_FALSE(control("Label8", search)->isVisible()) << "change counters";
+    EXPECT_TRUE(control("goBackButton", search)->isVisible()) << "Go Back";
+    EXPECT_FALSE(control("finishLaterButton", search)->isVisible()) << "Finish Later";
+    EXPECT_FALSE(control("deletedCaption", search)->isVisible()) << "change counters";
 
     // Without a scope there is no run: the user is told, and the window stays as it was.
-    control<QPushButton>("Command1(0)", search)->click();
+    control<QPushButton>("startButton", search)->click();
     EXPECT_EQ(messages(), std::vector<std::string>{" You must select a drive to search"});
-    EXPECT_TRUE(control("Command3", search)->isVisible());
+    EXPECT_TRUE(control("goBackButton", search)->isVisible());
 
     // Only one scope shows selected at a time, and the choice is kept.
-    control<QRadioButton>("Option2(2)", search)->click();
-    control<QRadioButton>("Option2(1)", search)->click();
-    EXPECT_FALSE(control<QRadioButton>("Option2(2)", search)->isChecked());
-    EXPECT_TRUE(control<QRadioButton>("Option2(1)", search)->isChecked());
+    control<QRadioButton>("allDrivesScope", search)->click();
+    control<QRadioButton>("systemDriveScope", search)->click();
+    EXPECT_FALSE(control<QRadioButton>("allDrivesScope", search)->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("systemDriveScope", search)->isChecked());
     EXPECT_EQ(setting("Pattern"), "1");
 
-    control<QPushButton>("Command3", search)->click();
+    control<QPushButton>("goBackButton", search)->click();
     EXPECT_FALSE(search->isVisible());
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_FALSE(shell->hasEnded());
@@ -151,8 +151,8 @@ TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChange
     start();
     SnapshotWindow* search = openSearch();
     ASSERT_NE(search, nullptr);
-    control<QRadioButton>("Option2(0)", search)->click();
-    control<QPushButton>("Command1(0)", search)->click();
+    control<QRadioButton>("windowsFolderScope", search)->click();
+    control<QPushButton>("startButton", search)->click();
     EXPECT_TRUE(shell->hasEnded());
     EXPECT_EQ(shell->exitCode(), 0);
     EXPECT_EQ(messages(), (std::vector<std::string>{ShutDownNote, BaselineDone}));
@@ -164,15 +164,15 @@ TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChange
     EXPECT_EQ(setting("Finished"), "1") << "saved at the end of the last run";
     search = openSearch();
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(text("Command1(0)", search), "Finish");
-    EXPECT_TRUE(control("Command2", search)->isVisible()) << "Finish Later";
-    EXPECT_FALSE(control("Frame1", search)->isEnabled());
-    EXPECT_TRUE(control<QRadioButton>("Option2(0)", search)->isChecked());
-    EXPECT_EQ(text("Label6", search), "Files Log:");
-    EXPECT_TRUE(text("Label1", search).startsWith("Files logged on ")) << text("Label1", search).toStdString();
+    EXPECT_EQ(text("startButton", search), "Finish");
+    EXPECT_TRUE(control("finishLaterButton", search)->isVisible()) << "Finish Later";
+    EXPECT_FALSE(control("scopeFrame", search)->isEnabled());
+    EXPECT_TRUE(control<QRadioButton>("windowsFolderScope", search)->isChecked());
+    EXPECT_EQ(text("countCaption", search), "Files Log:");
+    EXPECT_TRUE(text("activity", search).startsWith("Files logged on ")) << text("activity", search).toStdString();
 
     machine.file(R"(C:\windows\added.txt)", "new");
-    control<QPushButton>("Command1(0)", search)->click();
+    control<QPushButton>("startButton", search)->click();
     ASSERT_FALSE(shell->hasEnded()) << (messages().empty() ? "" : messages().back());
     auto* report = search->reportWindow();
     ASSERT_NE(report, nullptr);
@@ -180,22 +180,22 @@ TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChange
     EXPECT_FALSE(search->isVisible());
     EXPECT_FALSE(mainWindow->isVisible());
     EXPECT_EQ(report->windowTitle(), "NT Kestrova");
-    EXPECT_EQ(text("Label2", report), "Save this report as:");
-    EXPECT_EQ(text("Command1", report), "View");
-    EXPECT_EQ(text("Command2", report), "Exit");
-    EXPECT_FALSE(control("Label12", search)->isHidden()) << "change counters";
-    EXPECT_EQ(text("Label12", search), "1") << "one file added";
-    EXPECT_TRUE(control<QLineEdit>("Text1", report)->text().endsWith(".txt"));
+    EXPECT_EQ(text("prompt", report), "Save this report as:");
+    EXPECT_EQ(text("viewButton", report), "View");
+    EXPECT_EQ(text("exitButton", report), "Exit");
+    EXPECT_FALSE(control("addedCount", search)->isHidden()) << "change counters";
+    EXPECT_EQ(text("addedCount", search), "1") << "one file added";
+    EXPECT_TRUE(control<QLineEdit>("reportName", report)->text().endsWith(".txt"));
     const fs::path reportFile = programFile("Snapshot.txt");
     ASSERT_TRUE(fs::exists(reportFile));
     const std::string reportText = kestrova::testing::fileText(reportFile);
     EXPECT_NE(reportText.find("added.txt"), std::string::npos) << reportText;
 
     // Exit with a typed name files the report away and clears the snapshot.
-    auto* name = control<QLineEdit>("Text1", report);
+    auto* name = control<QLineEdit>("reportName", report);
     name->selectAll();
     name->insert("mine.txt");
-    control<QPushButton>("Command2", report)->click();
+    control<QPushButton>("exitButton", report)->click();
     const fs::path saved = programFile(R"(Reports\mine.txt)");
     ASSERT_TRUE(fs::exists(saved));
     // The saved copy names the undo and redo files saved beside it.
@@ -219,26 +219,26 @@ TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChange
     // "View saved snapshots" lists it; Delete, answered Yes, removes it.
     ASSERT_TRUE(control("Label8")->isEnabled());
     click(control("Label8"));
-    auto* savedReports = mainWindow->findChild<SavedReportsWindow*>("Form5");
+    auto* savedReports = mainWindow->findChild<SavedReportsWindow*>("savedReportsWindow");
     ASSERT_NE(savedReports, nullptr);
     EXPECT_TRUE(savedReports->isVisible());
     EXPECT_FALSE(mainWindow->isVisible());
-    EXPECT_EQ(text("Label1", savedReports), "Select a change file that SnapShot saved");
-    auto* list = control<QListWidget>("File1", savedReports);
+    EXPECT_EQ(text("prompt", savedReports), "Select a change file that SnapShot saved");
+    auto* list = control<QListWidget>("reportList", savedReports);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "mine.txt");
 
     // Delete without a selection does nothing; with one it asks first.
-    click(control("Command2", savedReports));
+    click(control("deleteAction", savedReports));
     EXPECT_TRUE(fs::exists(saved));
     list->setCurrentRow(0);
     shell->prompter().scriptedAnswers = {system::Answer::Yes};
-    click(control("Command2", savedReports));
+    click(control("deleteAction", savedReports));
     EXPECT_EQ(messages().back(), "Delete the record mine.txt?");
     EXPECT_FALSE(fs::exists(saved));
     EXPECT_EQ(list->count(), 0);
 
-    click(control("Command3", savedReports));
+    click(control("backAction", savedReports));
     EXPECT_FALSE(savedReports->isVisible());
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_FALSE(shell->hasEnded());
@@ -249,7 +249,7 @@ TEST_F(SnapshotWindowsTest, TheSavedReportsActionsLightUpUnderThePointer)
     machine.file(std::string(ProgramFolder) + R"(\Reports\old.txt)", "report");
     start();
     click(control("Label8"));
-    auto* window = mainWindow->findChild<SavedReportsWindow*>("Form5");
+    auto* window = mainWindow->findChild<SavedReportsWindow*>("savedReportsWindow");
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
     const auto look = [&](const char* name) {
@@ -263,15 +263,15 @@ TEST_F(SnapshotWindowsTest, TheSavedReportsActionsLightUpUnderThePointer)
         QColor labels;
         const char* bold;
     } cases[] = {
-        {"Command2", cyan, black, "Command2"},    {"Label2", cyan, black, nullptr},
-        {"File1", panelBlack, darkRed, nullptr},  {"Command3", cyan, black, "Command3"},
-        {"Label1", panelBlack, darkRed, nullptr},
+        {"deleteAction", cyan, black, "deleteAction"}, {"actionPanel", cyan, black, nullptr},
+        {"reportList", panelBlack, darkRed, nullptr},  {"backAction", cyan, black, "backAction"},
+        {"prompt", panelBlack, darkRed, nullptr},
     };
     for (const auto& at : cases) {
         // A corner: the action labels cover the panel's middle.
         kestrova::testing::hoverAt(control(at.under, window), {4, 4});
-        EXPECT_EQ(control("Label2", window)->palette().color(QPalette::Window), at.panel) << at.under;
-        for (const char* action : {"Command1", "Command2", "Command3"}) {
+        EXPECT_EQ(control("actionPanel", window)->palette().color(QPalette::Window), at.panel) << at.under;
+        for (const char* action : {"viewAction", "deleteAction", "backAction"}) {
             const auto [colour, bold] = look(action);
             EXPECT_EQ(colour, at.labels) << at.under << " " << action;
             EXPECT_EQ(bold, at.bold && std::string_view(at.bold) == action) << at.under << " " << action;
