@@ -21,10 +21,10 @@ bool ticked(const MainWindow& mainWindow, const char* name)
 cleaner::CleaningOptions optionsOf(const MainWindow& mainWindow)
 {
     cleaner::CleaningOptions options;
-    options.skipDllRegistration = ticked(mainWindow, "Check1");
-    options.skipOcxRegistration = ticked(mainWindow, "Check2");
-    options.skipFontCheck = ticked(mainWindow, "Check3");
-    options.slowDllRegistration = ticked(mainWindow, "Check4");
+    options.skipDllRegistration = ticked(mainWindow, "skipDllRegistration");
+    options.skipOcxRegistration = ticked(mainWindow, "skipOcxRegistration");
+    options.skipFontCheck = ticked(mainWindow, "skipFontCheck");
+    options.slowDllRegistration = ticked(mainWindow, "slowDllRegistration");
     options.skipMenuEntries = ticked(mainWindow, "skipMenuEntries");
     if (!options.skipMenuEntries)
         options.desktop = cleaner::DesktopFolders::ofThisUser();

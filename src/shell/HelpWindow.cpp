@@ -70,7 +70,7 @@ QWidget* shadowedTitle(QWidget* parent)
         int offset;
     } layers[] = {{title->palette().color(QPalette::Shadow), 2}, {Red, 0}};
     for (int index = 0; index < 2; ++index) {
-        const QByteArray name = "Label1(" + QByteArray::number(index) + ")";
+        const QByteArray name = "title(" + QByteArray::number(index) + ")";
         auto* label = makeNamed<QLabel>(name.constData(), toQString(system::AppTitle), title);
         label->setFont(serifFont(20.25, true, false));
         label->setGeometry(layers[index].offset, 0, 520, 40);
@@ -88,33 +88,33 @@ HelpWindow::HelpWindow(ShellApplication& app) : m_app(app)
     setWindowTitle(app.caption());
     setFixedWidth(580);
 
-    auto* frame = makeNamed<QFrame>("Frame1", this);
+    auto* frame = makeNamed<QFrame>("page", this);
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* page = new QVBoxLayout(frame);
     page->addWidget(shadowedTitle(frame));
-    page->addWidget(heading("Label4", "SnapShot"));
-    page->addWidget(paragraph("Label8", SnapshotWithUninstaller));
-    page->addWidget(paragraph("Label2", SnapshotScopes));
-    page->addWidget(heading("Label5", "Registry Cleaner"));
-    page->addWidget(paragraph("Label7", CleanerWhen));
-    page->addWidget(paragraph("Label3", CleanerHow));
-    auto* undo = paragraph<ClickableLabel>("Label6", CleanerUndo);
+    page->addWidget(heading("snapshotHeading", "SnapShot"));
+    page->addWidget(paragraph("snapshotWithUninstaller", SnapshotWithUninstaller));
+    page->addWidget(paragraph("snapshotScopes", SnapshotScopes));
+    page->addWidget(heading("cleanerHeading", "Registry Cleaner"));
+    page->addWidget(paragraph("cleanerWhen", CleanerWhen));
+    page->addWidget(paragraph("cleanerHow", CleanerHow));
+    auto* undo = paragraph<ClickableLabel>("cleanerUndo", CleanerUndo);
     undo->setCursor(Qt::PointingHandCursor);
     page->addWidget(undo);
 
     auto* noteRow = new QHBoxLayout;
-    auto* noteHeading = makeNamed<QLabel>("Label9", QStringLiteral("Note:"));
+    auto* noteHeading = makeNamed<QLabel>("noteHeading", QStringLiteral("Note:"));
     noteHeading->setFont(dialogFont(8.25, true));
     setTextColour(noteHeading, Red);
     noteRow->addWidget(noteHeading, 0, Qt::AlignTop);
-    noteRow->addWidget(paragraph("Label10", RemovedKeyNote), 1);
+    noteRow->addWidget(paragraph("removedKeyNote", RemovedKeyNote), 1);
     page->addLayout(noteRow);
 
     auto* buttonRow = new QHBoxLayout;
-    m_doNotShow = makeNamed<QCheckBox>("Check1", QStringLiteral(" Do not show me this again."));
+    m_doNotShow = makeNamed<QCheckBox>("doNotShowAgain", QStringLiteral(" Do not show me this again."));
     m_doNotShow->setFont(dialogFont(9.75));
     setTextColour(m_doNotShow, Red);
-    m_continue = makeNamed<QPushButton>("Command1", QStringLiteral("Continue"));
+    m_continue = makeNamed<QPushButton>("continueButton", QStringLiteral("Continue"));
     buttonRow->addWidget(m_doNotShow);
     buttonRow->addStretch();
     buttonRow->addWidget(m_continue);

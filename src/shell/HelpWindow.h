@@ -27,8 +27,8 @@ class HelpWindow : public QWidget {
     void onContinue();
 
     ShellApplication& m_app;
-    QCheckBox* m_doNotShow = nullptr;  // Check1
-    QPushButton* m_continue = nullptr; // Command1
+    QCheckBox* m_doNotShow = nullptr;
+    QPushButton* m_continue = nullptr;
 };
 
 } // namespace kestrova::shell

@@ -53,15 +53,15 @@ QRect toolCell(int column, int row)
 const std::array<ToolPlace, 9>& toolPlaces()
 {
     static const std::array<ToolPlace, 9> places = {{
-        {"Find file errors in the Registry", toolCell(LeftColumn, 0)},     // Command1
-        {"View changes made in the Registry", toolCell(LeftColumn, 1)},    // Label5
-        {"Undo changes made in the Registry", toolCell(LeftColumn, 2)},    // Label6
-        {"View  and edit startup group", toolCell(LeftColumn, 3)},         // Label7
-        {"Take a snapshot of your file system", toolCell(RightColumn, 0)}, // Command2
-        {"View saved snapshots", toolCell(RightColumn, 1)},                // Label8
-        {"Help", toolCell(RightColumn, 2)},                                // Command3
-        {"View Saved Keys", toolCell(LeftColumn, 4)},                      // Label12
-        {"Exit", toolCell(RightColumn, 4)},                                // Command4
+        {"Find file errors in the Registry", toolCell(LeftColumn, 0)},
+        {"View changes made in the Registry", toolCell(LeftColumn, 1)},
+        {"Undo changes made in the Registry", toolCell(LeftColumn, 2)},
+        {"View  and edit startup group", toolCell(LeftColumn, 3)},
+        {"Take a snapshot of your file system", toolCell(RightColumn, 0)},
+        {"View saved snapshots", toolCell(RightColumn, 1)},
+        {"Help", toolCell(RightColumn, 2)},
+        {"View Saved Keys", toolCell(LeftColumn, 4)},
+        {"Exit", toolCell(RightColumn, 4)},
     }};
     return places;
 }
@@ -119,7 +119,7 @@ ClickableLabel* MainWindow::tool(std::string_view name) const
 
 void MainWindow::buildHeading()
 {
-    auto* heading = makeNamed<QLabel>("Label4", QStringLiteral("Snapshot - Registry Cleaner"), this);
+    auto* heading = makeNamed<QLabel>("heading", QStringLiteral("Snapshot - Registry Cleaner"), this);
     heading->setGeometry(20, 10, 740, 38);
     heading->setAlignment(Qt::AlignCenter);
     heading->setFont(serifFont(15.75, true, false));
@@ -129,7 +129,7 @@ void MainWindow::buildHeading()
 
 void MainWindow::buildPanel()
 {
-    m_panel = makeNamed<QLabel>("Label3", this);
+    m_panel = makeNamed<QLabel>("toolPanel", this);
     m_panel->setGeometry(70, 56, 640, 166);
     m_panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     for (const auto& [name, icon, x] : {std::tuple{"Image1", QStyle::SP_FileDialogContentsView, 24},
@@ -149,43 +149,43 @@ void MainWindow::buildPanel()
         m_tools[i] = tool;
     }
     // The cleaning run and the startup editor run inside the click, the main window on screen.
-    connect(tool("Command1"), &ClickableLabel::clicked, this,
+    connect(tool("findFileErrors"), &ClickableLabel::clicked, this,
             m_app.guarded([this] { findFileErrors(m_app, *this, m_cleaningPhases()); }));
-    connect(tool("Label7"), &ClickableLabel::clicked, this, m_app.guarded([this] { onStartupGroup(); }));
-    connect(tool("Command3"), &ClickableLabel::clicked, this, m_app.guarded([this] { onHelp(); }));
-    connect(tool("Command4"), &ClickableLabel::clicked, this, m_app.guarded([this] { onExit(); }));
+    connect(tool("startupGroup"), &ClickableLabel::clicked, this, m_app.guarded([this] { onStartupGroup(); }));
+    connect(tool("help"), &ClickableLabel::clicked, this, m_app.guarded([this] { onHelp(); }));
+    connect(tool("exit"), &ClickableLabel::clicked, this, m_app.guarded([this] { onExit(); }));
     // The review tools: the undo file viewed or imported within the click, the saved undo files
     // window in the main window's place.
-    connect(tool("Label5"), &ClickableLabel::clicked, this, m_app.guarded([this] { viewRegistryChanges(m_app); }));
-    connect(tool("Label6"), &ClickableLabel::clicked, this, m_app.guarded([this] { undoRegistryChanges(m_app); }));
-    connect(tool("Label12"), &ClickableLabel::clicked, this,
+    connect(tool("viewRegistryChanges"), &ClickableLabel::clicked, this, m_app.guarded([this] { viewRegistryChanges(m_app); }));
+    connect(tool("undoRegistryChanges"), &ClickableLabel::clicked, this, m_app.guarded([this] { undoRegistryChanges(m_app); }));
+    connect(tool("viewSavedKeys"), &ClickableLabel::clicked, this,
             m_app.guarded([this] { showSavedUndoFiles(m_app, *this); }));
     // The snapshot's windows take the main window's place.
-    connect(tool("Command2"), &ClickableLabel::clicked, this,
+    connect(tool("takeSnapshot"), &ClickableLabel::clicked, this,
             m_app.guarded([this] { openSnapshotWindow(m_app, *this); }));
-    connect(tool("Label8"), &ClickableLabel::clicked, this,
+    connect(tool("viewSavedSnapshots"), &ClickableLabel::clicked, this,
             m_app.guarded([this] { openSavedReportsWindow(m_app, *this); }));
 }
 
 void MainWindow::buildDescription()
 {
-    auto* box = makeNamed<QLabel>("Label1", this);
+    auto* box = makeNamed<QLabel>("descriptionBox", this);
     box->setGeometry(20, 234, 740, 78);
     setBackgroundColour(box, Qt::black);
-    m_description = makeNamed<QLabel>("Label2", this);
+    m_description = makeNamed<QLabel>("descriptionLine", this);
     m_description->setGeometry(28, 238, 724, 70);
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_description->setFont(dialogFont(9));
     setTextColour(m_description, Qt::white);
 
-    note("Label10", "Please Wait!", QColor(255, 0, 0), {20, 316, 740, 20}, this)->setAlignment(Qt::AlignCenter);
+    note("pleaseWait", "Please Wait!", QColor(255, 0, 0), {20, 316, 740, 20}, this)->setAlignment(Qt::AlignCenter);
     m_registrationNote =
-        note("Label11",
+        note("registrationAdvice",
              "It is not necessary to register DLL or OCX  files each time you clean the Registry. You should use this "
              "option about once a month.",
              QColor(255, 128, 0), {20, 414, 740, 20}, this);
-    note("Label9",
+    note("damagedDllNote",
          "Note: If an error occurs while registering a file then the Dll file maybe damaged or it contains an invalid "
          "parameter. Try replacing the file. Click on the close button of the error message window and continue. See "
          "the Readme file.",
@@ -201,17 +201,17 @@ void MainWindow::buildOptions()
         bool ticked;
         QPoint place;
     } boxes[] = {
-        {"Check1", "Do not register DLL files", options.doNotRegisterDll, {60, 340}},
-        {"Check2", "Do not register OCX files", options.doNotRegisterOcx, {60, 364}},
-        {"Check3", "Do not check Fonts", options.doNotCheckFonts, {420, 340}},
-        {"Check4", "Register DLLs slower so I can watch", false, {420, 364}},
+        {"skipDllRegistration", "Do not register DLL files", options.doNotRegisterDll, {60, 340}},
+        {"skipOcxRegistration", "Do not register OCX files", options.doNotRegisterOcx, {60, 364}},
+        {"skipFontCheck", "Do not check Fonts", options.doNotCheckFonts, {420, 340}},
+        {"slowDllRegistration", "Register DLLs slower so I can watch", false, {420, 364}},
         {"skipMenuEntries", "Do not clean Wine's menu entries", false, {60, 388}},
     };
     for (const auto& box : boxes) {
         auto* check = makeNamed<QCheckBox>(box.name, QString::fromUtf8(box.caption), this);
         check->setGeometry(box.place.x(), box.place.y(), 300, 22);
         check->setChecked(box.ticked);
-        if (std::string_view(box.name) == "Check1") {
+        if (std::string_view(box.name) == "skipDllRegistration") {
             connect(check, &QCheckBox::toggled, this, m_app.guarded([this, check] {
                 if (check->isChecked())
                     m_registrationNote->hide();
@@ -224,11 +224,11 @@ void MainWindow::buildOptions()
         const char* tip;
         QRect geometry;
     } buttons[] = {
-        {"Command5(0)",
+        {"addKeyNotToRead",
          "Add Registry Keys not to read",
          "Use this button to add Registry Keys that you do not want Kestrova to read or remove",
          {150, 488, 220, 30}},
-        {"Command5(1)",
+        {"addDllNotToRegister",
          "Add DLLs not to register",
          "Use this button to add DLL files that you do not want Kestrova to register",
          {410, 488, 220, 30}},
@@ -261,7 +261,7 @@ void MainWindow::applyPointerLook(const QString& control)
 void MainWindow::disableSnapshotEntry()
 {
     m_snapshotEntryClosed = true;
-    tool("Command2")->setEnabled(false);
+    tool("takeSnapshot")->setEnabled(false);
 }
 
 void MainWindow::setEntryPointsEnabled(bool enabled)
@@ -272,8 +272,8 @@ void MainWindow::setEntryPointsEnabled(bool enabled)
     for (QPushButton* entry : m_exceptionButtons)
         entry->setEnabled(enabled);
     if (enabled) {
-        tool("Command2")->setEnabled(!m_snapshotEntryClosed);
-        tool("Label8")->setEnabled(savedReportsExist(m_app.paths()));
+        tool("takeSnapshot")->setEnabled(!m_snapshotEntryClosed);
+        tool("viewSavedSnapshots")->setEnabled(savedReportsExist(m_app.paths()));
     }
 }
 
@@ -282,7 +282,7 @@ void MainWindow::setEntryPointsEnabled(bool enabled)
 void MainWindow::activate()
 {
     const bool reportsExist = activateMainWindow(m_app.services(), m_app.paths());
-    tool("Label8")->setEnabled(m_entryPointsEnabled && reportsExist);
+    tool("viewSavedSnapshots")->setEnabled(m_entryPointsEnabled && reportsExist);
 }
 
 // The editor runs to its end inside this click. The window stays usable meanwhile, so a second

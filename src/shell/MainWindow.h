@@ -69,11 +69,11 @@ class MainWindow : public QWidget {
     void onExit();
 
     ShellApplication& m_app;
-    QLabel* m_panel = nullptr;       // Label3
-    QLabel* m_description = nullptr; // Label2
+    QLabel* m_panel = nullptr;
+    QLabel* m_description = nullptr;
     std::array<ClickableLabel*, 9> m_tools{};
-    std::array<QPushButton*, 2> m_exceptionButtons{}; // Command5(0), Command5(1)
-    QLabel* m_registrationNote = nullptr;             // Label11
+    std::array<QPushButton*, 2> m_exceptionButtons{};
+    QLabel* m_registrationNote = nullptr;
     StartupEntryDialog* m_startupDialog = nullptr;
     QuotedPathDialog* m_quotedPathDialog = nullptr;
     ExceptionKindDialog* m_keyKindChooser = nullptr;

@@ -11,9 +11,9 @@ namespace kestrova::shell {
 
 // The cleaner's options as the last cleaning run left them.
 struct CleanerOptions {
-    bool doNotRegisterDll = false; // Check1
-    bool doNotRegisterOcx = false; // Check2
-    bool doNotCheckFonts = false;  // Check3
+    bool doNotRegisterDll = false; // the skipDllRegistration box
+    bool doNotRegisterOcx = false; // the skipOcxRegistration box
+    bool doNotCheckFonts = false;  // the skipFontCheck box
 };
 
 // Once per program run: the folder globals, the registration tools the system lacks, the options.

@@ -25,17 +25,17 @@ void MainWindowCleanerView::showProgress(std::string_view text)
 
 void MainWindowCleanerView::showRegistrationNote(bool visible)
 {
-    showNote("Label9", visible);
+    showNote("damagedDllNote", visible);
 }
 
 void MainWindowCleanerView::showPleaseWait(bool visible)
 {
-    showNote("Label10", visible);
+    showNote("pleaseWait", visible);
 }
 
 void MainWindowCleanerView::showMonthlyAdvice(bool visible)
 {
-    showNote("Label11", visible);
+    showNote("registrationAdvice", visible);
 }
 
 void MainWindowCleanerView::showNote(const char* name, bool visible)

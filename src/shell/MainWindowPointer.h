@@ -21,14 +21,15 @@ inline constexpr Rgb LightCyan{128, 255, 255};
 
 // The nine tool labels on the panel, by their control names.
 inline constexpr std::array<std::string_view, 9> ToolLabels = {
-    "Command1", "Label5", "Label6", "Label7", "Command2", "Label8", "Command3", "Label12", "Command4",
+    "findFileErrors", "viewRegistryChanges", "undoRegistryChanges", "startupGroup", "takeSnapshot",
+    "viewSavedSnapshots", "help", "viewSavedKeys", "exit",
 };
 
 struct PointerLook {
-    Rgb panel;                 // the panel Label3
+    Rgb panel;                 // the tool panel
     Rgb toolText;              // the text of all nine tool labels
     std::string_view boldTool; // the one bold tool label (an entry of ToolLabels), or empty
-    std::string description;   // for Label2, unless a run is showing its progress there
+    std::string description;   // for the description line, unless a run is showing its progress there
 };
 
 // The look for the pointer over the named control ("" for the window's background). The panel,

@@ -59,12 +59,12 @@ StartWindow::StartWindow(ShellApplication& app) : m_app(app)
     setFixedSize(480, 340);
 
     buildTitle();
-    m_version = makeNamed<QLabel>("Label12", this);
+    m_version = makeNamed<QLabel>("version", this);
     m_version->setGeometry(330, 6, 140, 18);
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_version->setFont(dialogFont(8.25, true));
-    boxedText("Label3", Description, this, {30, 76, 420, 100}, true);
-    boxedText("Label5", Advice, this, {30, 188, 420, 46}, false);
+    boxedText("description", Description, this, {30, 76, 420, 100}, true);
+    boxedText("advice", Advice, this, {30, 188, 420, 46}, false);
     buildButtons();
     startButtonsOnEnter(this);
 
@@ -86,7 +86,7 @@ void StartWindow::buildTitle()
         {QColor(0, 0, 0), 0},
     };
     for (int index = 0; index < 5; ++index) {
-        const QByteArray name = "Label1(" + QByteArray::number(index) + ")";
+        const QByteArray name = "titleLayer(" + QByteArray::number(index) + ")";
         auto* label = makeNamed<QLabel>(name.constData(), toQString(system::AppTitle), this);
         label->setFont(serifFont(26.25, true, true));
         label->setAlignment(Qt::AlignCenter);
@@ -116,11 +116,11 @@ void StartWindow::buildButtons()
         setBackgroundColour(label, Dusk);
         return label;
     };
-    m_exitButton = pictureButton("Command1", QStyle::SP_DialogCloseButton, {50, 256, 140, 64});
-    m_continueButton = pictureButton("Command3", QStyle::SP_ArrowForward, {290, 256, 140, 64});
+    m_exitButton = pictureButton("exitButton", QStyle::SP_DialogCloseButton, {50, 256, 140, 64});
+    m_continueButton = pictureButton("continueButton", QStyle::SP_ArrowForward, {290, 256, 140, 64});
     // Each caption lies over its button, which shows itself around it.
-    auto* exitCaption = caption("Label6", "Exit", {80, 300, 80, 20});
-    m_continueCaption = caption("Label7", "Continue", {310, 300, 100, 20});
+    auto* exitCaption = caption("exitCaption", "Exit", {80, 300, 80, 20});
+    m_continueCaption = caption("continueCaption", "Continue", {310, 300, 100, 20});
 
     connect(m_exitButton, &QPushButton::clicked, this, m_app.guarded([this] { onExit(); }));
     connect(m_continueButton, &QPushButton::clicked, this, m_app.guarded([this] { onContinue(); }));

@@ -33,10 +33,10 @@ class StartWindow : public QWidget {
     void onExit();
 
     ShellApplication& m_app;
-    QLabel* m_version = nullptr;             // Label12
-    QPushButton* m_exitButton = nullptr;     // Command1
-    QPushButton* m_continueButton = nullptr; // Command3
-    ClickableLabel* m_continueCaption = nullptr; // Label7
+    QLabel* m_version = nullptr;
+    QPushButton* m_exitButton = nullptr;
+    QPushButton* m_continueButton = nullptr;
+    ClickableLabel* m_continueCaption = nullptr;
 };
 
 } // namespace kestrova::shell

@@ -4,11 +4,11 @@ namespace kestrova::shell {
 
 std::optional<StartButtonsLook> startWindowPointerLook(std::string_view control)
 {
-    if (control == "Label6")
+    if (control == "exitCaption")
         return StartButtonsLook{true, false, true};
-    if (control == "Label7")
+    if (control == "continueCaption")
         return StartButtonsLook{false, true, false};
-    if (control.empty() || control == "Label3" || control == "Label5")
+    if (control.empty() || control == "description" || control == "advice")
         return StartButtonsLook{false, false, true};
     return std::nullopt;
 }

@@ -7,9 +7,9 @@
 namespace kestrova::shell {
 
 struct StartButtonsLook {
-    bool exitButton = false;     // Command1
-    bool continueButton = false; // Command3
-    bool continueCaption = true; // Label7, which lies over Command3
+    bool exitButton = false;
+    bool continueButton = false;
+    bool continueCaption = true; // which lies over the continue button
 };
 
 // The look for the pointer over the named control ("" for the window's background); no value

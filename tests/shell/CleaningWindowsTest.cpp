@@ -47,8 +47,8 @@ constexpr std::string_view RunAgain = "You should click on Find File Errors in t
                                       "errors after you have reviewed the KVundo file.";
 
 // Every entry point of the main window: none takes a command while a run lasts.
-const char* const EntryPoints[] = {"Command1", "Command2", "Command3", "Command4",    "Label5",     "Label6",
-                                   "Label7",   "Label8",   "Label12",  "Command5(0)", "Command5(1)"};
+const char* const EntryPoints[] = {"findFileErrors", "takeSnapshot", "help", "exit",    "viewRegistryChanges",     "undoRegistryChanges",
+                                   "startupGroup",   "viewSavedSnapshots",   "viewSavedKeys",  "addKeyNotToRead", "addDllNotToRegister"};
 
 // A phase made of a test's own steps.
 class StepsPhase final : public cleaner::CleaningPhase {
@@ -111,7 +111,7 @@ class CleaningWindowsTest : public CleanerShell {
         const QCursor* pointer = QGuiApplication::overrideCursor();
         now.hourglass = pointer && pointer->shape() == Qt::WaitCursor;
         now.showMe = shell->mainWindowState().descriptionInUse;
-        now.monthlyAdvice = control("Label11")->isVisible();
+        now.monthlyAdvice = control("registrationAdvice")->isVisible();
         return now;
     }
 
@@ -146,12 +146,12 @@ TEST_F(CleaningWindowsTest, AConfirmedRunKeepsTheWindowBusyThenSummarisesAndRepa
         // The progress line stays under the pointer, and a click on a disabled entry does nothing.
         context.view.showProgress("Scanning Registry Key: \rHKEY_CLASSES_ROOT\\ CLSID");
         hoverAt(mainWindow, {5, 5});
-        progressUnderThePointer = caption("Label2");
-        click(control("Label6"));
+        progressUnderThePointer = caption("descriptionLine");
+        click(control("undoRegistryChanges"));
         ASSERT_TRUE(context.removal.removeKey(RegRoot::ClassesRoot, classKey(DeadClass)));
     });
     shell->prompter().scriptedAnswers = {Answer::Ok};
-    click(control("Command1"));
+    click(control("findFileErrors"));
 
     EXPECT_EQ(messages(),
               (std::vector<std::string>{std::string(Question), std::string(Cleaned) + "\r\r" + std::string(RunAgain)}));
@@ -162,7 +162,7 @@ TEST_F(CleaningWindowsTest, AConfirmedRunKeepsTheWindowBusyThenSummarisesAndRepa
     WindowSeen after = idle();
     after.monthlyAdvice = true; // until the registration pass or Check1 takes it away
     EXPECT_EQ(seen(), after);
-    EXPECT_EQ(caption("Label2"), QString::fromStdString(std::string(Cleaned)));
+    EXPECT_EQ(caption("descriptionLine"), QString::fromStdString(std::string(Cleaned)));
     EXPECT_TRUE(shell->mainWindowState().undoFileStarted);
 
     EXPECT_FALSE(hasClass(DeadClass));
@@ -180,13 +180,13 @@ TEST_F(CleaningWindowsTest, CancelAtTheQuestionChangesNothing)
     start();
     bool phasesRan = false;
     runSteps([&](CleaningContext&) { phasesRan = true; });
-    const QString description = caption("Label2");
-    click(control("Command1"));
+    const QString description = caption("descriptionLine");
+    click(control("findFileErrors"));
 
     EXPECT_EQ(messages(), std::vector<std::string>{std::string(Question)});
     EXPECT_FALSE(phasesRan);
     EXPECT_EQ(seen(), idle());
-    EXPECT_EQ(caption("Label2"), description);
+    EXPECT_EQ(caption("descriptionLine"), description);
     EXPECT_TRUE(hasClass(DeadClass));
     for (const char* file : {R"(C:\windows\system32\KvUndo.reg)", R"(C:\windows\Fonts\Desktop.ini)",
                              R"(C:\Recycled\Desktop.ini)", ExceptionListFile.data()})
@@ -197,22 +197,22 @@ TEST_F(CleaningWindowsTest, TheOptionsReachTheRunAndItsEndLeavesEachEntryPointAs
 {
     std::filesystem::remove_all(machine.hostPath(R"(C:\Program Files\NT Kestrova\Reports)"));
     start();
-    control<QCheckBox>("Check1")->setChecked(true);
-    control<QCheckBox>("Check3")->setChecked(true);
+    control<QCheckBox>("skipDllRegistration")->setChecked(true);
+    control<QCheckBox>("skipFontCheck")->setChecked(true);
     mainWindow->disableSnapshotEntry();
     cleaner::CleaningOptions options;
     runSteps([&](CleaningContext& context) { options = context.options; });
     shell->prompter().scriptedAnswers = {Answer::Ok};
-    click(control("Command1"));
+    click(control("findFileErrors"));
 
     EXPECT_TRUE(options.skipDllRegistration && !options.skipOcxRegistration && options.skipFontCheck && !options.slowDllRegistration);
     EXPECT_TRUE(options.pauses && !options.dryRun);
     EXPECT_EQ(messages().back(), NothingFound);
-    EXPECT_EQ(caption("Label2"), QString::fromStdString(std::string(NothingFound)));
+    EXPECT_EQ(caption("descriptionLine"), QString::fromStdString(std::string(NothingFound)));
     // No second snapshot, no saved snapshots to view, and no monthly note with DLLs left alone.
     WindowSeen after = idle();
     std::erase_if(after.enabledEntryPoints,
-                  [](const std::string& name) { return name == "Command2" || name == "Label8"; });
+                  [](const std::string& name) { return name == "takeSnapshot" || name == "viewSavedSnapshots"; });
     EXPECT_EQ(seen(), after);
 }
 
@@ -228,8 +228,8 @@ TEST_F(CleaningWindowsTest, TheQuotedPathDialogAnswersTheRunFromBesideTheMainWin
         shownText = control<QLineEdit>("valueLine", &dialog)->text();
         shownCaption = caption("exceptionButton", &dialog);
         shownKey = caption("keySubject", &dialog);
-        description = caption("Label2");
-        descriptionInSight = !dialog.frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2")));
+        description = caption("descriptionLine");
+        descriptionInSight = !dialog.frameGeometry().intersects(kestrova::testing::screenRect(*control("descriptionLine")));
         QTimer::singleShot(0, &dialog, [&] {
             auto* text = control<QLineEdit>("valueLine", &dialog);
             text->selectAll();
@@ -250,7 +250,7 @@ TEST_F(CleaningWindowsTest, TheQuotedPathDialogAnswersTheRunFromBesideTheMainWin
         scan.inClassScan = false;
     });
     shell->prompter().scriptedAnswers = {Answer::Ok};
-    clickWithSafety(control("Command1"), dialog);
+    clickWithSafety(control("findFileErrors"), dialog);
 
     ASSERT_TRUE(whileAsked.has_value());
     EXPECT_EQ(whileAsked->enabledEntryPoints, std::vector<std::string>{}) << "the run still holds the window";
@@ -287,7 +287,7 @@ TEST_F(CleaningWindowsTest, ClosingTheMainWindowDuringARunEndsItWithTheRemovalsS
         context.removal.removeKey(RegRoot::ClassesRoot, classKey(LiveClass));
     });
     shell->prompter().scriptedAnswers = {Answer::Ok};
-    click(control("Command1"));
+    click(control("findFileErrors"));
 
     EXPECT_FALSE(closed);
     EXPECT_FALSE(goneOn);
@@ -308,7 +308,7 @@ TEST_F(CleaningWindowsTest, ARunStoppedByAnUnexpectedErrorGivesTheWindowBack)
     start();
     runSteps([](CleaningContext&) { throw std::runtime_error("a phase broke"); });
     shell->prompter().scriptedAnswers = {Answer::Ok};
-    click(control("Command1"));
+    click(control("findFileErrors"));
 
     EXPECT_EQ(messages().back(), "This action stopped because of an unexpected error: a phase broke");
     WindowSeen after = idle();
@@ -378,7 +378,7 @@ TEST_F(QuotedPathDialogTest, ItExplainsItselfAndOnlyItsButtonsTakeItAway)
             EXPECT_FALSE(flags &
                          (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
             EXPECT_EQ(dialog.frameGeometry().center().x(), mainWindow->frameGeometry().center().x());
-            EXPECT_FALSE(dialog.frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2"))));
+            EXPECT_FALSE(dialog.frameGeometry().intersects(kestrova::testing::screenRect(*control("descriptionLine"))));
             const Qt::TextInteractionFlags key = control<QLabel>("keySubject", &dialog)->textInteractionFlags();
             EXPECT_TRUE(key.testFlag(Qt::TextSelectableByMouse) && key.testFlag(Qt::TextSelectableByKeyboard));
             EXPECT_EQ(caption("explanation", &dialog),

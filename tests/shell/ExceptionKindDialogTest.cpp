@@ -63,13 +63,13 @@ class ExceptionKindDialogTest : public CleanerShell {
         m_option = option;
         shell->prompter().scriptedInputs = std::move(inputs);
         shell->prompter().scriptedAnswers = std::move(answers);
-        clickWithSafety(control("Command5(0)"), *chooser);
+        clickWithSafety(control("addKeyNotToRead"), *chooser);
     }
     void addDll(std::deque<std::optional<std::string>> inputs, std::deque<Answer> answers = {})
     {
         shell->prompter().scriptedInputs = std::move(inputs);
         shell->prompter().scriptedAnswers = std::move(answers);
-        click(control("Command5(1)"));
+        click(control("addDllNotToRegister"));
     }
     void whileShown(std::function<void()> action) { m_whileShown = std::move(action); }
 
@@ -223,7 +223,7 @@ TEST_F(ExceptionKindDialogTest, NoAtTheConfirmationWritesNothing)
 
 TEST_F(ExceptionKindDialogTest, ASecondClickWhileTheChooserWaitsBringsItForward)
 {
-    whileShown([this] { click(control("Command5(0)")); });
+    whileShown([this] { click(control("addKeyNotToRead")); });
     addKey("extensionKind", {std::nullopt});
     EXPECT_EQ(selectedWhenShown.size(), 1u);
     EXPECT_EQ(messages().size(), 1u) << "one input box, from the one handler that waited";

@@ -33,7 +33,7 @@ TEST_F(ReviewTest, TheFirstViewFilesTheUndoFileUnderTheNameShownThenOpensIt)
 {
     machine.file(UndoFile, SmallUndoFile);
     start();
-    click(control("Label5"));
+    click(control("viewRegistryChanges"));
 
     ASSERT_EQ(messages().size(), 1u);
     const std::string shown = messages()[0];
@@ -45,7 +45,7 @@ TEST_F(ReviewTest, TheFirstViewFilesTheUndoFileUnderTheNameShownThenOpensIt)
     EXPECT_EQ(shell->textWindows()[0]->windowsPath(), UndoFile);
 
     // Viewed again in the same run: straight to Notepad.
-    click(control("Label5"));
+    click(control("viewRegistryChanges"));
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(machine.hostPath(KeysFolder)), {}), 1);
     EXPECT_EQ(shell->textWindows().size(), 2);
@@ -54,8 +54,8 @@ TEST_F(ReviewTest, TheFirstViewFilesTheUndoFileUnderTheNameShownThenOpensIt)
 TEST_F(ReviewTest, ViewingOrUndoingWithoutAnUndoFileOnlySaysSo)
 {
     start();
-    click(control("Label5"));
-    click(control("Label6"));
+    click(control("viewRegistryChanges"));
+    click(control("undoRegistryChanges"));
     EXPECT_EQ(messages(), (std::vector<std::string>{"There is no undo file to view.", "There is no undo file."}));
     EXPECT_TRUE(shell->textWindows().isEmpty());
     EXPECT_TRUE(editorShown.empty());
@@ -65,14 +65,14 @@ TEST_F(ReviewTest, UndoImportsOnlyAfterOk)
 {
     machine.file(UndoFile, SmallUndoFile);
     start();
-    click(control("Label6"));
+    click(control("undoRegistryChanges"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].starts_with("Do you want to undo the changes made to the Registry on ")) << messages()[0];
     EXPECT_TRUE(editorShown.empty()) << "Cancel starts nothing";
     EXPECT_FALSE(restoredKeyExists());
 
     shell->prompter().scriptedAnswers = {Answer::Ok};
-    click(control("Label6"));
+    click(control("undoRegistryChanges"));
     EXPECT_EQ(editorShown.size(), 2u) << "the editor's question and its outcome";
     EXPECT_TRUE(restoredKeyExists());
 }
@@ -80,7 +80,7 @@ TEST_F(ReviewTest, UndoImportsOnlyAfterOk)
 TEST_F(ReviewTest, ViewSavedKeysPutsTheSavedUndoFilesWindowInTheMainWindowsPlace)
 {
     start();
-    click(control("Label12"));
+    click(control("viewSavedKeys"));
     auto* window = control<shell::SavedUndoFilesWindow>("savedUndoFilesWindow");
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(mainWindow->isVisible());
@@ -92,7 +92,7 @@ TEST_F(ReviewTest, ViewSavedKeysPutsTheSavedUndoFilesWindowInTheMainWindowsPlace
 
     // Opened again: the same window, its lists read afresh.
     machine.file(std::string(KeysFolder) + "\\957.reg", SmallUndoFile);
-    click(control("Label12"));
+    click(control("viewSavedKeys"));
     EXPECT_EQ(mainWindow->findChildren<shell::SavedUndoFilesWindow*>().size(), 1);
     EXPECT_EQ(control<QListWidget>("fileList", window)->count(), 3);
 }

@@ -23,8 +23,8 @@ TEST(RunWindowsTest, TheEventLoopEndsWithTheProgramAndTheRegistryIsSaved)
             auto* form = qobject_cast<shell::StartWindow*>(window);
             if (!form || !form->isVisible())
                 continue;
-            kestrova::testing::hover(form->findChild<QWidget*>("Label6"));
-            kestrova::testing::click(form->findChild<QWidget*>("Command1"));
+            kestrova::testing::hover(form->findChild<QWidget*>("exitCaption"));
+            kestrova::testing::click(form->findChild<QWidget*>("exitButton"));
         }
     });
     // Only a fault makes this one fire: the test then fails instead of hanging.

@@ -19,7 +19,7 @@ class SavedUndoFilesWindowTest : public ReviewShell {
     void openWindow()
     {
         start();
-        click(control("Label12"));
+        click(control("viewSavedKeys"));
         window = control<shell::SavedUndoFilesWindow>("savedUndoFilesWindow");
         dateList = control<QListWidget>("dateList", window);
         fileList = control<QListWidget>("fileList", window);

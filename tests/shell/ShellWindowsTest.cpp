@@ -129,33 +129,33 @@ TEST_F(ShellWindowsTest, TheStartWindowShowsTitleVersionAndAdvice)
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(shell->mainWindow(), nullptr);
-    EXPECT_EQ(text(form, "Label12"), "Version: 3.8.02");
-    EXPECT_EQ(text(form, "Label5"),
+    EXPECT_EQ(text(form, "version"), "Version: 3.8.02");
+    EXPECT_EQ(text(form, "advice"),
               "You should use the Registry Cleaner after uninstalling hardware or software, or once "
               "a month to check for errors.");
-    EXPECT_EQ(text(form, "Label6"), "Exit");
-    EXPECT_EQ(text(form, "Label7"), "Continue");
-    const QString description = text(form, "Label3");
+    EXPECT_EQ(text(form, "exitCaption"), "Exit");
+    EXPECT_EQ(text(form, "continueCaption"), "Continue");
+    const QString description = text(form, "description");
     for (const char* says :
          {"uninstall", "modified", "Registry", "registers", "Windows NT 4.0", "Windows 2000", "Windows XP"})
         EXPECT_TRUE(description.contains(says)) << says;
-    EXPECT_EQ(textColour(control(form, "Label3")), QColor(Qt::white));
-    for (const char* name : {"Label6", "Label7"}) {
+    EXPECT_EQ(textColour(control(form, "description")), QColor(Qt::white));
+    for (const char* name : {"exitCaption", "continueCaption"}) {
         EXPECT_EQ(textColour(control(form, name)), QColor(Qt::white));
         EXPECT_TRUE(control(form, name)->font().bold());
         EXPECT_EQ(control(form, name)->font().pointSizeF(), 12.0);
     }
     for (int index = 0; index < 5; ++index) {
-        const QByteArray name = "Label1(" + QByteArray::number(index) + ")";
+        const QByteArray name = "titleLayer(" + QByteArray::number(index) + ")";
         const QFont font = control(form, name.constData())->font();
         EXPECT_EQ(text(form, name.constData()), "NT Kestrova");
         EXPECT_EQ(font.family(), "Times New Roman");
         EXPECT_EQ(font.pointSizeF(), 26.25);
         EXPECT_TRUE(font.bold() && font.italic());
     }
-    EXPECT_EQ(textColour(control(form, "Label1(4)")), QColor(Qt::black)) << "the top layer";
-    EXPECT_FALSE(control(form, "Command1")->isVisible());
-    EXPECT_FALSE(control(form, "Command3")->isVisible());
+    EXPECT_EQ(textColour(control(form, "titleLayer(4)")), QColor(Qt::black)) << "the top layer";
+    EXPECT_FALSE(control(form, "exitButton")->isVisible());
+    EXPECT_FALSE(control(form, "continueButton")->isVisible());
 }
 
 TEST_F(ShellWindowsTest, TheStartWindowsButtonsAppearUnderThePointer)
@@ -163,21 +163,21 @@ TEST_F(ShellWindowsTest, TheStartWindowsButtonsAppearUnderThePointer)
     start();
     StartWindow* form = shell->startWindow();
     const auto look = [&] {
-        return std::tuple{control(form, "Command1")->isVisible(), control(form, "Command3")->isVisible(),
-                          control(form, "Label7")->isVisible()};
+        return std::tuple{control(form, "exitButton")->isVisible(), control(form, "continueButton")->isVisible(),
+                          control(form, "continueCaption")->isVisible()};
     };
-    hover(control(form, "Label6"));
+    hover(control(form, "exitCaption"));
     EXPECT_EQ(look(), std::tuple(true, false, true));
-    hover(control(form, "Label7"));
+    hover(control(form, "continueCaption"));
     EXPECT_EQ(look(), std::tuple(false, true, false));
-    hover(control(form, "Command3"));
+    hover(control(form, "continueButton"));
     EXPECT_EQ(look(), std::tuple(false, true, false)) << "the button itself keeps the look";
-    hover(control(form, "Label3"));
+    hover(control(form, "description"));
     EXPECT_EQ(look(), std::tuple(false, false, true));
-    hover(control(form, "Label7"));
-    hover(control(form, "Label5"));
+    hover(control(form, "continueCaption"));
+    hover(control(form, "advice"));
     EXPECT_EQ(look(), std::tuple(false, false, true));
-    hover(control(form, "Label6"));
+    hover(control(form, "exitCaption"));
     kestrova::testing::hoverAt(form, {3, 330});
     EXPECT_EQ(look(), std::tuple(false, false, true));
 }
@@ -185,18 +185,18 @@ TEST_F(ShellWindowsTest, TheStartWindowsButtonsAppearUnderThePointer)
 TEST_F(ShellWindowsTest, ContinueShowsTheHelpWindowUntilTheUserDeclinesIt)
 {
     start();
-    hover(control(shell->startWindow(), "Label7"));
-    click(control(shell->startWindow(), "Command3"));
+    hover(control(shell->startWindow(), "continueCaption"));
+    click(control(shell->startWindow(), "continueButton"));
     EXPECT_EQ(shell->startWindow(), nullptr) << "unloaded";
     HelpWindow* help = shell->helpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(shell->mainWindow(), nullptr);
-    EXPECT_TRUE(control(help, "Check1")->isVisible());
-    EXPECT_EQ(text(help, "Command1"), "Continue");
+    EXPECT_TRUE(control(help, "doNotShowAgain")->isVisible());
+    EXPECT_EQ(text(help, "continueButton"), "Continue");
 
-    click(control(help, "Check1"));
-    click(control(help, "Command1"));
+    click(control(help, "doNotShowAgain"));
+    click(control(help, "continueButton"));
     EXPECT_FALSE(help->isVisible());
     ASSERT_NE(shell->mainWindow(), nullptr);
     EXPECT_TRUE(shell->mainWindow()->isVisible());
@@ -204,8 +204,8 @@ TEST_F(ShellWindowsTest, ContinueShowsTheHelpWindowUntilTheUserDeclinesIt)
 
     // The next start goes from the start window straight to the main window.
     start();
-    hover(control(shell->startWindow(), "Label7"));
-    click(control(shell->startWindow(), "Command3"));
+    hover(control(shell->startWindow(), "continueCaption"));
+    click(control(shell->startWindow(), "continueButton"));
     EXPECT_EQ(shell->helpWindow(), nullptr);
     ASSERT_NE(shell->mainWindow(), nullptr);
     EXPECT_TRUE(shell->mainWindow()->isVisible());
@@ -214,9 +214,9 @@ TEST_F(ShellWindowsTest, ContinueShowsTheHelpWindowUntilTheUserDeclinesIt)
 TEST_F(ShellWindowsTest, ContinueWithoutTheTickLeavesShowAlone)
 {
     start();
-    hover(control(shell->startWindow(), "Label7"));
-    click(control(shell->startWindow(), "Command3"));
-    click(control(shell->helpWindow(), "Command1"));
+    hover(control(shell->startWindow(), "continueCaption"));
+    click(control(shell->startWindow(), "continueButton"));
+    click(control(shell->helpWindow(), "continueButton"));
     EXPECT_TRUE(shell->mainWindow()->isVisible());
     EXPECT_EQ(shell->services().settings.ReadSetting("Kestrova", "Control", "Show"), "");
 }
@@ -229,12 +229,12 @@ TEST_F(ShellWindowsTest, StartedByTheLauncherTheMainWindowComesAtOnceAndExitRest
     EXPECT_TRUE(shell->mainWindow()->isVisible());
     ASSERT_NE(shell->startWindow(), nullptr);
     EXPECT_FALSE(shell->startWindow()->isVisible());
-    EXPECT_EQ(text(shell->startWindow(), "Label12"), "Version: 3.8.02");
+    EXPECT_EQ(text(shell->startWindow(), "version"), "Version: 3.8.02");
     EXPECT_EQ(shell->services().settings.ReadSetting("Kestrova", "Content", "Startup"), "1")
         << "the engine set-up runs in this mode too";
 
     const int& launcherStarts = countStarts("tollenar.exe");
-    click(control(shell->mainWindow(), "Command4"));
+    click(control(shell->mainWindow(), "exit"));
     EXPECT_EQ(launcherStarts, 1);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(shell->hasEnded());
@@ -248,7 +248,7 @@ TEST_F(ShellWindowsTest, ExitTellsTheUserWhenTheLauncherCannotBeFound)
 {
     machine.userReg(QuorvaneLauncher);
     start(true);
-    click(control(shell->mainWindow(), "Command4"));
+    click(control(shell->mainWindow(), "exit"));
     EXPECT_EQ(messages(), std::vector<std::string>{"Unable to locate the Quorvane Tollenar. Please start Quorvane "
                                                    "Tollenar so the NT Kestrova can locate it."});
     EXPECT_TRUE(shell->hasEnded());
@@ -260,7 +260,7 @@ TEST_F(ShellWindowsTest, ExitWithoutTheLauncherEndsSilently)
     start();
     const int& launcherStarts = countStarts("tollenar.exe");
     shell->runGuarded([this] { shell->showMainWindow(); });
-    click(control(shell->mainWindow(), "Command4"));
+    click(control(shell->mainWindow(), "exit"));
     EXPECT_TRUE(shell->hasEnded());
     EXPECT_EQ(launcherStarts, 0);
     EXPECT_TRUE(messages().empty());
@@ -272,8 +272,8 @@ TEST_F(ShellWindowsTest, ExitFromTheStartWindowEndsTheProgram)
     start();
     const int& launcherStarts = countStarts("tollenar.exe");
     StartWindow* form = shell->startWindow();
-    hover(control(form, "Label6"));
-    click(control(form, "Command1"));
+    hover(control(form, "exitCaption"));
+    click(control(form, "exitButton"));
     EXPECT_TRUE(shell->hasEnded());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(launcherStarts, 0) << "the launcher did not start the program";
@@ -292,53 +292,53 @@ TEST_F(ShellWindowsTest, TheMainWindowShowsEveryCaptionAndRestoresTheOptions)
         const char* name;
         const char* caption;
     } captions[] = {
-        {"Command1", "Find file errors in the Registry"},
-        {"Label5", "View changes made in the Registry"},
-        {"Label6", "Undo changes made in the Registry"},
-        {"Label7", "View  and edit startup group"},
-        {"Command2", "Take a snapshot of your file system"},
-        {"Label8", "View saved snapshots"},
-        {"Command3", "Help"},
-        {"Label12", "View Saved Keys"},
-        {"Command4", "Exit"},
-        {"Label4", "Snapshot - Registry Cleaner"},
-        {"Label2", ""},
-        {"Label9",
+        {"findFileErrors", "Find file errors in the Registry"},
+        {"viewRegistryChanges", "View changes made in the Registry"},
+        {"undoRegistryChanges", "Undo changes made in the Registry"},
+        {"startupGroup", "View  and edit startup group"},
+        {"takeSnapshot", "Take a snapshot of your file system"},
+        {"viewSavedSnapshots", "View saved snapshots"},
+        {"help", "Help"},
+        {"viewSavedKeys", "View Saved Keys"},
+        {"exit", "Exit"},
+        {"heading", "Snapshot - Registry Cleaner"},
+        {"descriptionLine", ""},
+        {"damagedDllNote",
          "Note: If an error occurs while registering a file then the Dll file maybe damaged or it contains an "
          "invalid parameter. Try replacing the file. Click on the close button of the error message window "
          "and continue. See the Readme file."},
-        {"Label10", "Please Wait!"},
-        {"Label11", "It is not necessary to register DLL or OCX  files each time you clean the Registry. You should "
+        {"pleaseWait", "Please Wait!"},
+        {"registrationAdvice", "It is not necessary to register DLL or OCX  files each time you clean the Registry. You should "
                     "use this option about once a month."},
-        {"Check1", "Do not register DLL files"},
-        {"Check2", "Do not register OCX files"},
-        {"Check3", "Do not check Fonts"},
-        {"Check4", "Register DLLs slower so I can watch"},
-        {"Command5(0)", "Add Registry Keys not to read"},
-        {"Command5(1)", "Add DLLs not to register"},
+        {"skipDllRegistration", "Do not register DLL files"},
+        {"skipOcxRegistration", "Do not register OCX files"},
+        {"skipFontCheck", "Do not check Fonts"},
+        {"slowDllRegistration", "Register DLLs slower so I can watch"},
+        {"addKeyNotToRead", "Add Registry Keys not to read"},
+        {"addDllNotToRegister", "Add DLLs not to register"},
     };
     for (const auto& c : captions)
         EXPECT_EQ(text(form, c.name), c.caption) << c.name;
-    for (const char* name : {"Label9", "Label10", "Label11"})
+    for (const char* name : {"damagedDllNote", "pleaseWait", "registrationAdvice"})
         EXPECT_FALSE(control(form, name)->isVisible()) << name;
-    EXPECT_EQ(control(form, "Command5(0)")->toolTip(),
+    EXPECT_EQ(control(form, "addKeyNotToRead")->toolTip(),
               "Use this button to add Registry Keys that you do not want Kestrova to read or remove");
-    EXPECT_EQ(control(form, "Command5(1)")->toolTip(),
+    EXPECT_EQ(control(form, "addDllNotToRegister")->toolTip(),
               "Use this button to add DLL files that you do not want Kestrova to register");
 
     const auto ticked = [&](const char* name) { return control<QCheckBox>(form, name)->isChecked(); };
-    EXPECT_TRUE(ticked("Check1"));
-    EXPECT_FALSE(ticked("Check2"));
-    EXPECT_TRUE(ticked("Check3"));
-    EXPECT_FALSE(ticked("Check4"));
+    EXPECT_TRUE(ticked("skipDllRegistration"));
+    EXPECT_FALSE(ticked("skipOcxRegistration"));
+    EXPECT_TRUE(ticked("skipFontCheck"));
+    EXPECT_FALSE(ticked("slowDllRegistration"));
 
-    const QFont heading = control(form, "Label4")->font();
+    const QFont heading = control(form, "heading")->font();
     EXPECT_EQ(heading.family(), "Times New Roman");
     EXPECT_EQ(heading.pointSizeF(), 15.75);
     EXPECT_TRUE(heading.bold());
-    EXPECT_EQ(textColour(control(form, "Label4")), QColor(Qt::white));
-    EXPECT_EQ(control(form, "Label4")->palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_EQ(textColour(control(form, "Label2")), QColor(Qt::white));
+    EXPECT_EQ(textColour(control(form, "heading")), QColor(Qt::white));
+    EXPECT_EQ(control(form, "heading")->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(textColour(control(form, "descriptionLine")), QColor(Qt::white));
     for (std::string_view tool : ToolLabels) {
         const auto* label = control<QLabel>(form, std::string(tool).c_str());
         EXPECT_EQ(label->font().pointSizeF(), 12.0) << tool;
@@ -346,7 +346,7 @@ TEST_F(ShellWindowsTest, TheMainWindowShowsEveryCaptionAndRestoresTheOptions)
         EXPECT_EQ(textColour(label), qColour(DarkRed)) << tool;
         EXPECT_FALSE(label->font().bold()) << tool;
     }
-    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(control(form, "toolPanel")->palette().color(QPalette::Window), QColor(Qt::black));
 }
 
 TEST_F(ShellWindowsTest, ThePointerLightsThePanelAndOneToolAtATime)
@@ -362,32 +362,32 @@ TEST_F(ShellWindowsTest, ThePointerLightsThePanelAndOneToolAtATime)
         }
         return bold;
     };
-    ASSERT_TRUE(control(form, "Label8")->isEnabled());
+    ASSERT_TRUE(control(form, "viewSavedSnapshots")->isEnabled());
     for (std::string_view tool : ToolLabels) {
         SCOPED_TRACE(tool);
         hover(control(form, std::string(tool).c_str()));
         EXPECT_EQ(boldTools(), std::vector<std::string>{std::string(tool)});
-        EXPECT_EQ(text(form, "Label2").toStdString(), pointerLook(tool, R"(C:\windows\system32)").description);
-        EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), qColour(LightCyan));
-        EXPECT_EQ(textColour(control(form, "Label7")), QColor(Qt::black));
+        EXPECT_EQ(text(form, "descriptionLine").toStdString(), pointerLook(tool, R"(C:\windows\system32)").description);
+        EXPECT_EQ(control(form, "toolPanel")->palette().color(QPalette::Window), qColour(LightCyan));
+        EXPECT_EQ(textColour(control(form, "startupGroup")), QColor(Qt::black));
     }
 
-    hover(control(form, "Label8"));
-    EXPECT_EQ(text(form, "Label2"), "                 View or delete files that you have saved using SnapShot.");
+    hover(control(form, "viewSavedSnapshots"));
+    EXPECT_EQ(text(form, "descriptionLine"), "                 View or delete files that you have saved using SnapShot.");
     kestrova::testing::hoverAt(form, {5, 5});
     EXPECT_TRUE(boldTools().empty());
-    EXPECT_EQ(text(form, "Label2"), "");
-    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_EQ(textColour(control(form, "Label8")), qColour(DarkRed));
+    EXPECT_EQ(text(form, "descriptionLine"), "");
+    EXPECT_EQ(control(form, "toolPanel")->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(textColour(control(form, "viewSavedSnapshots")), qColour(DarkRed));
 
-    hover(control(form, "Command3"));
+    hover(control(form, "help"));
     // A corner of the panel that no tool label covers.
-    kestrova::testing::hoverAt(control(form, "Label3"), {4, 4});
+    kestrova::testing::hoverAt(control(form, "toolPanel"), {4, 4});
     EXPECT_TRUE(boldTools().empty());
-    EXPECT_EQ(text(form, "Label2"), "");
-    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), qColour(LightCyan));
-    hover(control(form, "Check2"));
-    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(text(form, "descriptionLine"), "");
+    EXPECT_EQ(control(form, "toolPanel")->palette().color(QPalette::Window), qColour(LightCyan));
+    hover(control(form, "skipOcxRegistration"));
+    EXPECT_EQ(control(form, "toolPanel")->palette().color(QPalette::Window), QColor(Qt::black));
 }
 
 TEST_F(ShellWindowsTest, ARunsProgressTextStaysUnderThePointer)
@@ -395,40 +395,40 @@ TEST_F(ShellWindowsTest, ARunsProgressTextStaysUnderThePointer)
     start(true);
     MainWindow* form = shell->mainWindow();
     form->state().descriptionInUse = true;
-    control<QLabel>(form, "Label2")->setText(R"(Scanning Registry Key: CLSID\{1})");
-    hover(control(form, "Command1"));
-    EXPECT_TRUE(control(form, "Command1")->font().bold());
-    EXPECT_EQ(control(form, "Label3")->palette().color(QPalette::Window), qColour(LightCyan));
+    control<QLabel>(form, "descriptionLine")->setText(R"(Scanning Registry Key: CLSID\{1})");
+    hover(control(form, "findFileErrors"));
+    EXPECT_TRUE(control(form, "findFileErrors")->font().bold());
+    EXPECT_EQ(control(form, "toolPanel")->palette().color(QPalette::Window), qColour(LightCyan));
     kestrova::testing::hoverAt(form, {5, 5});
-    EXPECT_FALSE(control(form, "Command1")->font().bold());
-    EXPECT_EQ(text(form, "Label2"), R"(Scanning Registry Key: CLSID\{1})");
+    EXPECT_FALSE(control(form, "findFileErrors")->font().bold());
+    EXPECT_EQ(text(form, "descriptionLine"), R"(Scanning Registry Key: CLSID\{1})");
     form->state().descriptionInUse = false;
-    hover(control(form, "Command4"));
-    EXPECT_EQ(text(form, "Label2"), "");
+    hover(control(form, "exit"));
+    EXPECT_EQ(text(form, "descriptionLine"), "");
 }
 
 TEST_F(ShellWindowsTest, SavedSnapshotsAreOfferedOnceAReportExists)
 {
     start(true);
     MainWindow* form = shell->mainWindow();
-    EXPECT_FALSE(control(form, "Label8")->isEnabled());
+    EXPECT_FALSE(control(form, "viewSavedSnapshots")->isEnabled());
     machine.file(R"(C:\Program Files\NT Kestrova\Reports\Monday.txt)");
     form->hide();
     shell->runGuarded([this] { shell->showMainWindow(); });
-    EXPECT_TRUE(control(form, "Label8")->isEnabled());
+    EXPECT_TRUE(control(form, "viewSavedSnapshots")->isEnabled());
 }
 
 TEST_F(ShellWindowsTest, TickingDoNotRegisterDllsHidesTheMonthlyNote)
 {
     start(true);
     MainWindow* form = shell->mainWindow();
-    QWidget* note = control(form, "Label11");
+    QWidget* note = control(form, "registrationAdvice");
     note->show();
-    click(control(form, "Check1"));
-    EXPECT_TRUE(control<QCheckBox>(form, "Check1")->isChecked());
+    click(control(form, "skipDllRegistration"));
+    EXPECT_TRUE(control<QCheckBox>(form, "skipDllRegistration")->isChecked());
     EXPECT_FALSE(note->isVisible());
     note->show();
-    click(control(form, "Check1"));
+    click(control(form, "skipDllRegistration"));
     EXPECT_TRUE(note->isVisible()) << "only ticking hides it";
 }
 
@@ -436,14 +436,14 @@ TEST_F(ShellWindowsTest, HelpFromTheMainWindowComesBackWithoutTouchingShow)
 {
     start(true);
     MainWindow* form = shell->mainWindow();
-    click(control(form, "Command3"));
+    click(control(form, "help"));
     EXPECT_FALSE(form->isVisible());
     HelpWindow* help = shell->helpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
-    EXPECT_FALSE(control(help, "Check1")->isVisible());
-    EXPECT_EQ(text(help, "Command1"), "Back");
-    click(control(help, "Command1"));
+    EXPECT_FALSE(control(help, "doNotShowAgain")->isVisible());
+    EXPECT_EQ(text(help, "continueButton"), "Back");
+    click(control(help, "continueButton"));
     EXPECT_FALSE(help->isVisible());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(shell->services().settings.ReadSetting("Kestrova", "Control", "Show"), "");
@@ -452,40 +452,40 @@ TEST_F(ShellWindowsTest, HelpFromTheMainWindowComesBackWithoutTouchingShow)
 TEST_F(ShellWindowsTest, TheHelpWindowCarriesItsTexts)
 {
     start(true);
-    click(control(shell->mainWindow(), "Command3"));
+    click(control(shell->mainWindow(), "help"));
     HelpWindow* help = shell->helpWindow();
-    QWidget* frame = control(help, "Frame1");
-    for (const char* name : {"Label1(0)", "Label1(1)", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
-                             "Label8", "Label9", "Label10", "Check1", "Command1"})
+    QWidget* frame = control(help, "page");
+    for (const char* name : {"title(0)", "title(1)", "snapshotScopes", "cleanerHow", "snapshotHeading", "cleanerHeading", "cleanerUndo", "cleanerWhen",
+                             "snapshotWithUninstaller", "noteHeading", "removedKeyNote", "doNotShowAgain", "continueButton"})
         EXPECT_TRUE(frame->isAncestorOf(control(help, name))) << name;
-    EXPECT_EQ(text(help, "Label4"), "SnapShot");
-    EXPECT_EQ(text(help, "Label5"), "Registry Cleaner");
-    EXPECT_EQ(text(help, "Label9"), "Note:");
-    EXPECT_EQ(text(help, "Check1"), " Do not show me this again.");
-    for (const char* name : {"Label4", "Label5"}) {
+    EXPECT_EQ(text(help, "snapshotHeading"), "SnapShot");
+    EXPECT_EQ(text(help, "cleanerHeading"), "Registry Cleaner");
+    EXPECT_EQ(text(help, "noteHeading"), "Note:");
+    EXPECT_EQ(text(help, "doNotShowAgain"), " Do not show me this again.");
+    for (const char* name : {"snapshotHeading", "cleanerHeading"}) {
         EXPECT_EQ(textColour(control(help, name)), QColor(255, 0, 0)) << name;
         EXPECT_TRUE(control(help, name)->font().bold()) << name;
         EXPECT_EQ(control(help, name)->font().pointSizeF(), 12.0) << name;
     }
-    EXPECT_EQ(textColour(control(help, "Check1")), QColor(255, 0, 0));
-    EXPECT_EQ(control(help, "Check1")->font().pointSizeF(), 9.75);
-    EXPECT_EQ(textColour(control(help, "Label1(1)")), QColor(255, 0, 0));
-    EXPECT_EQ(control(help, "Label1(1)")->font().pointSizeF(), 20.25);
-    EXPECT_EQ(control(help, "Label1(0)")->x() - control(help, "Label1(1)")->x(), 2) << "30 twips";
+    EXPECT_EQ(textColour(control(help, "doNotShowAgain")), QColor(255, 0, 0));
+    EXPECT_EQ(control(help, "doNotShowAgain")->font().pointSizeF(), 9.75);
+    EXPECT_EQ(textColour(control(help, "title(1)")), QColor(255, 0, 0));
+    EXPECT_EQ(control(help, "title(1)")->font().pointSizeF(), 20.25);
+    EXPECT_EQ(control(help, "title(0)")->x() - control(help, "title(1)")->x(), 2) << "30 twips";
     EXPECT_TRUE(
-        text(help, "Label6").endsWith("If you get an error message while registering dll files double click HERE."));
+        text(help, "cleanerUndo").endsWith("If you get an error message while registering dll files double click HERE."));
     const struct {
         const char* name;
         std::vector<const char*> says;
     } paragraphs[] = {
-        {"Label8", {"uninstaller", "newer or older"}},
-        {"Label2",
+        {"snapshotWithUninstaller", {"uninstaller", "newer or older"}},
+        {"snapshotScopes",
          {"Windows folder", "drive that holds Windows", "all hard drives", "Finish", "modified", "older version",
           "added", "deleted"}},
-        {"Label7", {"after uninstalling", "few runs"}},
-        {"Label3", {"CLSID", "system folder", "removed", "DLL", "ActiveX", "registered", "Readme"}},
-        {"Label6", {"KvUndo.reg", "system folder", "Double-click", "overwrites"}},
-        {"Label10", {"misspelled", "quotation mark", "backslash", "Windows folder", "valid path", "restore the key"}},
+        {"cleanerWhen", {"after uninstalling", "few runs"}},
+        {"cleanerHow", {"CLSID", "system folder", "removed", "DLL", "ActiveX", "registered", "Readme"}},
+        {"cleanerUndo", {"KvUndo.reg", "system folder", "Double-click", "overwrites"}},
+        {"removedKeyNote", {"misspelled", "quotation mark", "backslash", "Windows folder", "valid path", "restore the key"}},
     };
     for (const auto& paragraph : paragraphs) {
         for (const char* says : paragraph.says)
@@ -497,13 +497,13 @@ TEST_F(ShellWindowsTest, TheUndoParagraphOpensTheExceptionListInATextWindow)
 {
     machine.file(R"(C:\windows\notepad.exe)");
     start(true);
-    click(control(shell->mainWindow(), "Command3"));
-    click(control(shell->helpWindow(), "Label6"));
+    click(control(shell->mainWindow(), "help"));
+    click(control(shell->helpWindow(), "cleanerUndo"));
     EXPECT_EQ(messages(), std::vector<std::string>{R"(The file C:\Program Files\NT Kestrova\Badfile.sfc is missing)"});
     EXPECT_TRUE(shell->textWindows().empty());
 
     machine.file(R"(C:\Program Files\NT Kestrova\Badfile.sfc)", "[ClassKey]\r\n{1}=1\r\n");
-    click(control(shell->helpWindow(), "Label6"));
+    click(control(shell->helpWindow(), "cleanerUndo"));
     ASSERT_EQ(shell->textWindows().size(), 1);
     TextWindow* window = shell->textWindows().front();
     EXPECT_TRUE(window->isVisible());
@@ -573,7 +573,7 @@ TEST_F(ShellWindowsTest, ExitLeavesTheSoundsAlone)
     machine.userReg("[AppEvents\\\\Schemes\\\\Apps\\\\.Default\\\\SystemExclamation] 1797108728\n\".current\"=\"\"\n");
     start(true);
     shell->globals().savedExclamationSound = "chord.wav";
-    click(control(shell->mainWindow(), "Command4"));
+    click(control(shell->mainWindow(), "exit"));
     EXPECT_TRUE(shell->hasEnded());
     EXPECT_EQ(savedUserHive().find("chord.wav"), std::string::npos);
 }
@@ -648,15 +648,15 @@ TEST_F(ShellWindowsTest, TheStartWindowsCaptionsAreReadableInEveryState)
 {
     start();
     StartWindow* form = shell->startWindow();
-    auto* exitButton = control<QPushButton>(form, "Command1");
-    auto* exitCaption = control<QLabel>(form, "Label6");
-    auto* continueCaption = control<QLabel>(form, "Label7");
+    auto* exitButton = control<QPushButton>(form, "exitButton");
+    auto* exitCaption = control<QLabel>(form, "exitCaption");
+    auto* continueCaption = control<QLabel>(form, "continueCaption");
     const struct {
         const char* state;
         std::function<void()> enter;
         bool exitButtonShows;
     } states[] = {
-        {"the pointer away from the buttons", [&] { hover(control(form, "Label3")); }, false},
+        {"the pointer away from the buttons", [&] { hover(control(form, "description")); }, false},
         {"the pointer on Exit", [&] { hover(exitCaption); }, true},
         {"Exit held down",
          [&] {
@@ -668,7 +668,7 @@ TEST_F(ShellWindowsTest, TheStartWindowsCaptionsAreReadableInEveryState)
         {"Continue's caption with the keyboard's focus", [&] { continueCaption->setFocus(); }, false},
     };
     for (const auto& state : states) {
-        hover(control(form, "Label3"));
+        hover(control(form, "description"));
         exitButton->setDown(false);
         state.enter();
         EXPECT_EQ(exitButton->isVisible(), state.exitButtonShows) << state.state;
@@ -686,16 +686,16 @@ TEST_F(ShellWindowsTest, TheStartWindowIsUsedFromTheKeyboard)
 {
     start();
     StartWindow* form = shell->startWindow();
-    control(form, "Label6")->setFocus();
+    control(form, "exitCaption")->setFocus();
     std::vector<QString> reached;
     for (QWidget* widget : kestrova::testing::tabChain(form))
         reached.push_back(widget->objectName());
-    EXPECT_EQ(reached, (std::vector<QString>{"Label6", "Label7"}));
+    EXPECT_EQ(reached, (std::vector<QString>{"exitCaption", "continueCaption"}));
     kestrova::testing::pressKey(form->focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(form->focusWidget()->objectName(), "Label7") << "Shift-Tab goes round the other way";
+    EXPECT_EQ(form->focusWidget()->objectName(), "continueCaption") << "Shift-Tab goes round the other way";
 
     // Enter on Continue goes on, as the button under it would.
-    kestrova::testing::pressKey(control(form, "Label7"), Qt::Key_Return);
+    kestrova::testing::pressKey(control(form, "continueCaption"), Qt::Key_Return);
     ASSERT_NE(shell->helpWindow(), nullptr);
     EXPECT_TRUE(shell->helpWindow()->isVisible());
     EXPECT_EQ(shell->startWindow(), nullptr);
@@ -707,7 +707,7 @@ TEST_F(ShellWindowsTest, EveryToolOfTheMainWindowIsReachedByTabAndStartedByItsKe
     MainWindow* window = shell->mainWindow();
     window->activateWindow();
     QCoreApplication::processEvents();
-    control(window, "Command1")->setFocus();
+    control(window, "findFileErrors")->setFocus();
     std::set<QString> reached;
     for (QWidget* widget : kestrova::testing::tabChain(window))
         reached.insert(widget->objectName());
@@ -715,13 +715,13 @@ TEST_F(ShellWindowsTest, EveryToolOfTheMainWindowIsReachedByTabAndStartedByItsKe
     for (std::string_view tool : ToolLabels) {
         const bool enabled = control(window, std::string(tool).c_str())->isEnabled();
         EXPECT_EQ(reached.contains(toQString(tool)), enabled) << tool;
-        EXPECT_EQ(enabled, tool != "Label8") << tool;
+        EXPECT_EQ(enabled, tool != "viewSavedSnapshots") << tool;
     }
-    for (const char* other : {"Check1", "Check2", "Check3", "Check4", "Command5(0)", "Command5(1)"})
+    for (const char* other : {"skipDllRegistration", "skipOcxRegistration", "skipFontCheck", "slowDllRegistration", "addKeyNotToRead", "addDllNotToRegister"})
         EXPECT_TRUE(reached.contains(other)) << other;
 
     // The tool with the focus wears a mark that the others do not.
-    QWidget* help = control(window, "Command3");
+    QWidget* help = control(window, "help");
     const QImage unmarked = help->grab().toImage();
     help->setFocus();
     ASSERT_TRUE(help->hasFocus());
@@ -733,7 +733,7 @@ TEST_F(ShellWindowsTest, EveryToolOfTheMainWindowIsReachedByTabAndStartedByItsKe
     ASSERT_NE(helpWindow, nullptr);
     EXPECT_TRUE(helpWindow->isVisible());
     EXPECT_FALSE(window->isVisible());
-    kestrova::testing::pressKey(control(helpWindow, "Command1"), Qt::Key_Escape);
+    kestrova::testing::pressKey(control(helpWindow, "continueButton"), Qt::Key_Escape);
     EXPECT_FALSE(helpWindow->isVisible());
     EXPECT_TRUE(window->isVisible());
 
@@ -746,8 +746,8 @@ TEST_F(ShellWindowsTest, EveryToolOfTheMainWindowIsReachedByTabAndStartedByItsKe
 TEST_F(ShellWindowsTest, TheHelpWindowAtStartHasNoWayBackForEscape)
 {
     start();
-    hover(control(shell->startWindow(), "Label7"));
-    click(control(shell->startWindow(), "Command3"));
+    hover(control(shell->startWindow(), "continueCaption"));
+    click(control(shell->startWindow(), "continueButton"));
     HelpWindow* help = shell->helpWindow();
     ASSERT_NE(help, nullptr);
     kestrova::testing::pressKey(help, Qt::Key_Escape);
@@ -755,7 +755,7 @@ TEST_F(ShellWindowsTest, TheHelpWindowAtStartHasNoWayBackForEscape)
     EXPECT_EQ(shell->mainWindow(), nullptr);
 
     // Enter on its button goes on.
-    kestrova::testing::pressKey(control(help, "Command1"), Qt::Key_Return);
+    kestrova::testing::pressKey(control(help, "continueButton"), Qt::Key_Return);
     EXPECT_FALSE(help->isVisible());
     ASSERT_NE(shell->mainWindow(), nullptr);
     EXPECT_TRUE(shell->mainWindow()->isVisible());

@@ -69,7 +69,7 @@ class SnapshotWindowsTest : public ::testing::Test {
     // "Take a snapshot of your file system".
     SnapshotWindow* openSearch()
     {
-        click(control("Command2"));
+        click(control("takeSnapshot"));
         auto* search = mainWindow->findChild<SnapshotWindow*>("snapshotWindow");
         EXPECT_NE(search, nullptr);
         return search;
@@ -213,12 +213,12 @@ TEST_F(SnapshotWindowsTest, ABaselineEndsTheProgramAndTheNextRunReportsTheChange
     EXPECT_EQ(setting("Total"), "0");
     EXPECT_FALSE(report->isVisible());
     EXPECT_TRUE(mainWindow->isVisible());
-    EXPECT_FALSE(control("Command2")->isEnabled()) << "no second snapshot in this run";
+    EXPECT_FALSE(control("takeSnapshot")->isEnabled()) << "no second snapshot in this run";
     EXPECT_FALSE(shell->hasEnded());
 
     // "View saved snapshots" lists it; Delete, answered Yes, removes it.
-    ASSERT_TRUE(control("Label8")->isEnabled());
-    click(control("Label8"));
+    ASSERT_TRUE(control("viewSavedSnapshots")->isEnabled());
+    click(control("viewSavedSnapshots"));
     auto* savedReports = mainWindow->findChild<SavedReportsWindow*>("savedReportsWindow");
     ASSERT_NE(savedReports, nullptr);
     EXPECT_TRUE(savedReports->isVisible());
@@ -248,7 +248,7 @@ TEST_F(SnapshotWindowsTest, TheSavedReportsActionsLightUpUnderThePointer)
 {
     machine.file(std::string(ProgramFolder) + R"(\Reports\old.txt)", "report");
     start();
-    click(control("Label8"));
+    click(control("viewSavedSnapshots"));
     auto* window = mainWindow->findChild<SavedReportsWindow*>("savedReportsWindow");
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());

@@ -113,7 +113,7 @@ class StartupEntryDialogTest : public ::testing::Test {
             emit dialog->choiceMade();
         });
         safety.start(10'000);
-        click(control("Label7"));
+        click(control("startupGroup"));
     }
 
     template <class Widget = QWidget> Widget* control(const char* name, const QWidget* window = nullptr)
@@ -144,9 +144,9 @@ class StartupEntryDialogTest : public ::testing::Test {
                 shell->mainWindowState().descriptionInUse,
                 control<QLabel>("instructions", dialog)->text(),
                 control<QLineEdit>("entryData", dialog)->text(),
-                control<QLabel>("Label2")->text(),
+                control<QLabel>("descriptionLine")->text(),
                 control<QLabel>("entrySubject", dialog)->text(),
-                !dialog->frameGeometry().intersects(kestrova::testing::screenRect(*control("Label2")))};
+                !dialog->frameGeometry().intersects(kestrova::testing::screenRect(*control("descriptionLine")))};
     }
     Seen entrySeen(const char* name, const char* data)
     {
@@ -232,7 +232,7 @@ TEST_F(StartupEntryDialogTest, SavingUntouchedEntriesWalksThemAndChangesNothing)
     EXPECT_EQ(messages(), std::vector<std::string>{Finished});
     EXPECT_EQ(shell->prompter().shown[0].buttons, system::Buttons::Ok);
     expectEditorOver();
-    EXPECT_EQ(control<QLabel>("Label2")->text(), MachineRun + "Beta") << "kept until the pointer moves";
+    EXPECT_EQ(control<QLabel>("descriptionLine")->text(), MachineRun + "Beta") << "kept until the pointer moves";
     EXPECT_FALSE(shell->hasEnded());
 }
 
@@ -283,7 +283,7 @@ TEST_F(StartupEntryDialogTest, ASecondClickWhileTheEditorWaitsStartsNoSecondWalk
     start();
     answerWaits({
         [this] {
-            click(control("Label7"));
+            click(control("startupGroup"));
             click(control("saveEntryButton", dialog));
         },
         clickOn("saveEntryButton"),
