@@ -3,17 +3,12 @@
 // question with Yes; Notepad is the program's text window.
 #pragma once
 
-#include "ShellTestSupport.h"
+#include "LauncherShell.h"
 #include "platform/regedit/RegKeyExport.h"
 #include "platform/regedit/RegeditProgram.h"
-#include "shell/MainWindow.h"
-#include "shell/ShellApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,49 +20,26 @@ inline constexpr std::string_view SmallUndoFile = "REGEDIT4\r\n\r\n"
                                                   "[HKEY_LOCAL_MACHINE\\Software\\Restored]\r\n"
                                                   "\"Count\"=dword:00000002\r\n\r\n";
 
-class ReviewShell : public ::testing::Test {
+class ReviewShell : public LauncherShell {
   protected:
     void SetUp() override
     {
-        ensureQtApplication();
+        LauncherShell::SetUp();
         machine.file(R"(C:\windows\notepad.exe)").file(R"(C:\windows\regedit.exe)");
     }
-    void TearDown() override
-    {
-        shell.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
+    // The program as the launcher starts it, with the editor answering its own question.
     void start()
     {
-        auto machineOpened = platform::Machine::open(machine.folder());
-        ASSERT_TRUE(machineOpened.ok()) << machineOpened.error().describe();
-        opened = std::move(machineOpened).value();
-        shell = std::make_unique<shell::ShellApplication>(*opened, true, "");
-        shell->prompter().script();
-        shell->start();
-        mainWindow = shell->mainWindow();
-        ASSERT_NE(mainWindow, nullptr);
+        LauncherShell::start();
+        if (!mainWindow)
+            return;
         platform::registerRegedit(*opened, {[this](std::string_view question) {
                                                 editorShown.push_back("? " + std::string(question));
                                                 return true;
                                             },
                                             [this](std::string_view message) { editorShown.emplace_back(message); },
                                             [this] { return shell->services().version.osVersion; }});
-    }
-
-    template <class Widget = QWidget> Widget* control(const char* name, const QWidget* window = nullptr)
-    {
-        auto* found = (window ? window : mainWindow)->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& shown : shell->prompter().shown)
-            texts.push_back(shown.text);
-        return texts;
     }
     std::filesystem::path keysFile(std::string_view name) const
     {
@@ -80,10 +52,6 @@ class ReviewShell : public ::testing::Test {
             .ok();
     }
 
-    TestMachine machine;
-    std::unique_ptr<platform::Machine> opened;
-    std::unique_ptr<shell::ShellApplication> shell;
-    shell::MainWindow* mainWindow = nullptr;
     std::vector<std::string> editorShown;
 };
 
