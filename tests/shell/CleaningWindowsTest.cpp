@@ -65,7 +65,7 @@ struct WindowSeen {
     std::vector<std::string> enabledEntryPoints;
     bool hourglass = false;
     bool showMe = false;
-    bool monthlyAdvice = false; // Label11
+    bool monthlyAdvice = false; // the registration advice
 
     bool operator==(const WindowSeen&) const = default;
 };
@@ -75,7 +75,7 @@ void PrintTo(const WindowSeen& seen, std::ostream* out)
     *out << "{enabled:";
     for (const auto& name : seen.enabledEntryPoints)
         *out << " " << name;
-    *out << "; hourglass " << seen.hourglass << ", ShowMe " << seen.showMe << ", Label11 " << seen.monthlyAdvice << "}";
+    *out << "; hourglass " << seen.hourglass << ", descriptionInUse " << seen.showMe << ", registration advice " << seen.monthlyAdvice << "}";
 }
 
 class CleaningWindowsTest : public CleanerShell {
@@ -160,7 +160,7 @@ TEST_F(CleaningWindowsTest, AConfirmedRunKeepsTheWindowBusyThenSummarisesAndRepa
     EXPECT_EQ(progressUnderThePointer, "Scanning Registry Key: \nHKEY_CLASSES_ROOT\\ CLSID");
 
     WindowSeen after = idle();
-    after.monthlyAdvice = true; // until the registration pass or Check1 takes it away
+    after.monthlyAdvice = true; // until the registration pass or skipDllRegistration takes it away
     EXPECT_EQ(seen(), after);
     EXPECT_EQ(caption("descriptionLine"), QString::fromStdString(std::string(Cleaned)));
     EXPECT_TRUE(shell->mainWindowState().undoFileStarted);

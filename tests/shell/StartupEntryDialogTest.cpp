@@ -44,7 +44,7 @@ struct Seen {
     bool showMe = false;
     QString instructions;
     QString entry;
-    QString description;  // the main window's Label2
+    QString description;  // the main window's description line
     QString subject;      // the entry as the dialog itself names it
     bool descriptionInSight = false;
 
@@ -53,7 +53,7 @@ struct Seen {
 
 void PrintTo(const Seen& seen, std::ostream* out)
 {
-    *out << "{shown " << seen.dialogShown << ", usable " << seen.mainWindowUsable << ", ShowMe " << seen.showMe
+    *out << "{shown " << seen.dialogShown << ", usable " << seen.mainWindowUsable << ", descriptionInUse " << seen.showMe
          << ", entry \"" << seen.entry.toStdString() << "\", description \"" << seen.description.toStdString()
          << "\", subject \"" << seen.subject.toStdString() << "\", description in sight " << seen.descriptionInSight
          << "}";
