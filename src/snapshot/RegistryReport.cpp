@@ -1,8 +1,8 @@
 #include "snapshot/RegistryReport.h"
 
 #include "platform/TextEncoding.h"
+#include "platform/registry/ValueTypeName.h"
 
-#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <vector>
@@ -147,20 +147,8 @@ void valueSection(std::string_view title, const std::vector<RegistryValueChange>
 
 std::string typeName(std::uint32_t type)
 {
-    static constexpr std::array<std::string_view, 12> names{"REG_NONE",
-                                                            "REG_SZ",
-                                                            "REG_EXPAND_SZ",
-                                                            "REG_BINARY",
-                                                            "REG_DWORD",
-                                                            "REG_DWORD_BIG_ENDIAN",
-                                                            "REG_LINK",
-                                                            "REG_MULTI_SZ",
-                                                            "REG_RESOURCE_LIST",
-                                                            "REG_FULL_RESOURCE_DESCRIPTOR",
-                                                            "REG_RESOURCE_REQUIREMENTS_LIST",
-                                                            "REG_QWORD"};
-    if (type < names.size())
-        return std::string(names[type]);
+    if (const auto name = platform::valueTypeName(type))
+        return std::string(*name);
     char text[24];
     std::snprintf(text, sizeof text, "REG_0x%x", type);
     return text;

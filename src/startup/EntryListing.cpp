@@ -1,9 +1,9 @@
 #include "startup/EntryListing.h"
 
+#include "platform/registry/ValueTypeName.h"
 #include "system/RegistryText.h"
 #include "system/ValueRendering.h"
 
-#include <array>
 
 namespace kestrova::startup {
 
@@ -43,20 +43,8 @@ std::string byteList(const std::vector<std::uint8_t>& bytes)
 
 std::string registryTypeName(std::uint32_t type)
 {
-    static constexpr std::array<std::string_view, 12> names = {"REG_NONE",
-                                                               "REG_SZ",
-                                                               "REG_EXPAND_SZ",
-                                                               "REG_BINARY",
-                                                               "REG_DWORD",
-                                                               "REG_DWORD_BIG_ENDIAN",
-                                                               "REG_LINK",
-                                                               "REG_MULTI_SZ",
-                                                               "REG_RESOURCE_LIST",
-                                                               "REG_FULL_RESOURCE_DESCRIPTOR",
-                                                               "REG_RESOURCE_REQUIREMENTS_LIST",
-                                                               "REG_QWORD"};
-    if (type < names.size())
-        return std::string(names[type]);
+    if (const auto name = platform::valueTypeName(type))
+        return std::string(*name);
     return "type 0x" + hexDigits(type, 8);
 }
 
