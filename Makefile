@@ -24,7 +24,7 @@ asan: deps
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release
-	scripts/run-benchmarks.sh build/release
+	scripts/run-benchmarks.sh
 
 # make fuzz [SECONDS=60] [TARGETS="pe_image profile"]
 fuzz: deps
