@@ -1,10 +1,9 @@
 #include "cleaner/DeadMenuEntries.h"
 
 #include "platform/machine/FreedesktopTrash.h"
+#include "platform/machine/RegularFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <system_error>
@@ -18,13 +17,12 @@ namespace fs = std::filesystem;
 // Desktop files and menu files are a few hundred bytes; anything far larger is not Wine's.
 constexpr std::uintmax_t kLargestDesktopFile = 1u << 20;
 
+// A file that cannot be read, or is not a plain file of a desktop file's size, reads as empty:
+// it holds no entry of Wine's.
 std::string readSmallFile(const fs::path& file)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > kLargestDesktopFile || error)
-        return {};
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto text = platform::readRegularFile(file, kLargestDesktopFile, file.string());
+    return text ? std::move(*text) : std::string();
 }
 
 // The desktop files Wine writes: its Start-menu tree and its file associations.

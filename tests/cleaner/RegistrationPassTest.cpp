@@ -171,7 +171,7 @@ TEST_F(RegistrationPassTest, StartsEveryDllOfBothSystemFoldersThenEveryOcxHidden
         std::find(progress.begin(), progress.end(), R"(Registering ActiveX file: C:\windows\system32\broken.ocx)"),
         progress.end());
     EXPECT_GE(world.ui.yields, 9);
-    EXPECT_EQ(world.clock.slept, 0) << "no pause without Check4";
+    EXPECT_EQ(world.clock.slept, 0) << "no pause without slowDllRegistration";
     EXPECT_EQ(setting("CheckOcx"), "0");
     EXPECT_EQ(setting("CheckDll"), "0");
 }
@@ -202,7 +202,7 @@ struct CheckBoxCase {
 
 void PrintTo(const CheckBoxCase& test, std::ostream* out)
 {
-    *out << "Check1 " << test.skipDllRegistration << ", Check2 " << test.skipOcxRegistration;
+    *out << "skipDllRegistration " << test.skipDllRegistration << ", skipOcxRegistration " << test.skipOcxRegistration;
 }
 
 class RegistrationPassCheckBoxTest : public RegistrationPassTest, public ::testing::WithParamInterface<CheckBoxCase> {};
@@ -270,7 +270,7 @@ TEST_F(RegistrationPassTest, WithoutRegocx32NoOptionIsSaved)
     EXPECT_FALSE(world.view.monthlyAdvice);
 }
 
-TEST_F(RegistrationPassTest, Check4PausesASecondAfterEachDllButNotAfterAnOcx)
+TEST_F(RegistrationPassTest, SlowRegistrationPausesASecondAfterEachDllButNotAfterAnOcx)
 {
     TickingClock clock;
     open({.slowDllRegistration = true}, &clock);

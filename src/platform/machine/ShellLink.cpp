@@ -1,10 +1,9 @@
 #include "platform/machine/ShellLink.h"
 
+#include "platform/machine/RegularFile.h"
+
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 namespace kestrova::platform {
 
@@ -100,13 +99,10 @@ std::optional<std::string> shellLinkTarget(std::span<const std::uint8_t> link)
 
 std::optional<std::string> shellLinkTarget(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > kLargestLink ||
-        error)
+    const auto bytes = readRegularFile(file, kLargestLink, file.string());
+    if (!bytes)
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return shellLinkTarget(bytes);
+    return shellLinkTarget(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 } // namespace kestrova::platform

@@ -22,7 +22,6 @@ wineserver -w
 # The prefix path differs from run to run; the entries name it as /home/user/.wine-gone.
 rewrite() { sed "s|$scratch/pfx|/home/user/.wine-gone|g" "$1" > "$2"; }
 rewrite "$XDG_DATA_HOME/applications/wine/Programs/Gone Tool/Gone Tool.desktop" "$here/start-menu-shortcut.desktop"
-rewrite "$XDG_CONFIG_HOME/menus/applications-merged/wine-Programs-Gone Tool-Gone Tool.menu" "$here/start-menu-shortcut.menu"
 (cd "$XDG_DATA_HOME" && find . -type f | sort) > "$here/files-written.txt"
 # The shortcut the Start-menu entry starts, for the shortcut reader.
 cp "$scratch/pfx/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Gone Tool/Gone Tool.lnk" \
