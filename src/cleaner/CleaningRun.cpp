@@ -45,7 +45,9 @@ std::string cleanedText(std::string_view systemDir)
 std::string menuEntriesText(int count, bool dryRun)
 {
     return std::to_string(count) + (count == 1 ? " menu entry" : " menu entries") + " of programs that are gone" +
-           (dryRun ? " would be moved to the trash." : " moved to the trash, from where they can be restored.");
+           (dryRun ? " would be moved to the trash."
+                   : std::string(" moved to the trash, from where ") + (count == 1 ? "it" : "they") +
+                         " can be restored.");
 }
 
 std::string previewText(int removedCount)
