@@ -340,8 +340,27 @@ std::optional<std::string> variable(const char* name)
 
 int runWindows(const Invocation& invocation, Streams streams);
 
+// The help of a command that works on a machine. It is printed before any machine is opened, so
+// that asking for it never creates the sample machine nor needs a prefix.
+std::optional<std::string_view> machineCommandHelp(const Invocation& invocation)
+{
+    if (invocation.arguments != std::vector<std::string>{"--help"})
+        return std::nullopt;
+    if (invocation.command == "startup")
+        return startup::StartupCommandHelp;
+    if (invocation.command == "snapshot")
+        return snapshot::SnapshotCommandHelp;
+    if (invocation.command == "undo")
+        return review::UndoCommandHelp;
+    return std::nullopt;
+}
+
 int runCommand(const Invocation& invocation, Streams streams)
 {
+    if (const auto help = machineCommandHelp(invocation)) {
+        streams.out << *help;
+        return 0;
+    }
     if (invocation.command.empty() || invocation.command == "main")
         return runWindows(invocation, streams);
     if (invocation.command == "machines")

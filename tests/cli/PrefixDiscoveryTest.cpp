@@ -350,3 +350,16 @@ TEST(MachineWord, CommandsWorkOnTheBottleTheirMachineNameNames)
     EXPECT_EQ(ambiguous.out, "");
     EXPECT_NE(ambiguous.err.find("names more than one prefix"), std::string::npos) << ambiguous.err;
 }
+
+TEST(MachineWord, ACommandsHelpNeedsNoMachineAndMakesNone)
+{
+    TempFolder home;
+    const HomeForTheProcess fakeHome(home.path());
+    for (const char* command : {"startup", "snapshot", "undo", "clean"}) {
+        const auto help = cli::testing::runWords({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command << ": " << help.err;
+        EXPECT_TRUE(help.out.starts_with("Usage: kestrova")) << command << ": " << help.out;
+        EXPECT_EQ(help.err, "") << command;
+    }
+    EXPECT_TRUE(fs::is_empty(home.path())) << "asking for help created files in the home folder";
+}
