@@ -3,6 +3,7 @@
 #include "platform/machine/AtomicFile.h"
 #include "snapshot/RegistryTree.h"
 
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
 #include <string_view>
@@ -23,7 +24,11 @@ namespace {
 // followed by variable-length numbers and byte strings:
 //   key, link:  tag  depth  name-length name
 //   value:      tag  name-length name  type  data-length data
-constexpr const char* kSchema = "CREATE TABLE Baseline (Machine TEXT NOT NULL);"
+// Names are kept as the registry stores them, in UTF-16LE, so that neither the walk nor the
+// comparison converts them. The database's user version tells this format from earlier ones.
+constexpr int kFormat = 2;
+constexpr const char* kSchema = "PRAGMA user_version = 2;"
+                                "CREATE TABLE Baseline (Machine TEXT NOT NULL);"
                                 "CREATE TABLE Entries (Chunk INTEGER PRIMARY KEY, Bytes BLOB NOT NULL)";
 constexpr std::size_t kChunkBytes = 1 << 20;
 enum Tag : char { KeyTag = 'k', LinkTag = 'l', ValueTag = 'v' };
@@ -83,13 +88,13 @@ class ChunkReader {
     std::size_t m_position = 0;
 };
 
-// Writes the rows of one baseline into a fresh database.
-class BaselineWriter {
+// Writes the rows of one baseline into a fresh database, as the registry's walk shows them.
+class BaselineWriter final : public platform::RegistryWalker {
   public:
     explicit BaselineWriter(sqlite3* db) : m_db(db) {}
     BaselineWriter(const BaselineWriter&) = delete;
     BaselineWriter& operator=(const BaselineWriter&) = delete;
-    ~BaselineWriter() { sqlite3_finalize(m_insert); }
+    ~BaselineWriter() override { sqlite3_finalize(m_insert); }
 
     Status begin(const std::string& machine)
     {
@@ -108,72 +113,61 @@ class BaselineWriter {
         return stored ? Status() : failure();
     }
 
-    Status key(int depth, const std::string& name, bool isLink)
+    bool enterKey(std::u16string_view name, int depth, bool isLink) override
     {
         m_chunk += isLink ? LinkTag : KeyTag;
         appendNumber(m_chunk, static_cast<std::uint64_t>(depth));
-        appendBytes(m_chunk, name.data(), name.size());
-        return flushWhenFull();
+        appendBytes(m_chunk, name.data(), name.size() * sizeof(char16_t));
+        flushWhenFull();
+        return m_written.ok();
     }
 
-    Status value(const NamedValue& value)
+    void value(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
     {
         m_chunk += ValueTag;
-        appendBytes(m_chunk, value.name.data(), value.name.size());
-        appendNumber(m_chunk, value.value.type);
-        appendBytes(m_chunk, value.value.data.data(), value.value.data.size());
-        return flushWhenFull();
+        appendBytes(m_chunk, name.data(), name.size() * sizeof(char16_t));
+        appendNumber(m_chunk, type);
+        appendBytes(m_chunk, data.data(), data.size());
+        flushWhenFull();
     }
+
+    void leaveKey() override {}
 
     Status commit()
     {
-        if (Status flushed = flush(); !flushed)
-            return flushed;
+        flush();
+        if (!m_written)
+            return m_written;
         return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? Status() : failure();
     }
 
   private:
-    Status flushWhenFull() { return m_chunk.size() < kChunkBytes ? Status() : flush(); }
-
-    Status flush()
+    void flushWhenFull()
     {
-        if (m_chunk.empty())
-            return {};
+        if (m_chunk.size() >= kChunkBytes)
+            flush();
+    }
+
+    // A failure is kept, and the rows after it are dropped: the walk cannot be stopped midway,
+    // and commit() reports it.
+    void flush()
+    {
+        if (m_chunk.empty() || !m_written)
+            return;
         sqlite3_bind_blob64(m_insert, 1, m_chunk.data(), m_chunk.size(), SQLITE_STATIC);
         const int stepped = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
         m_chunk.clear();
-        return stepped == SQLITE_DONE ? Status() : failure();
+        if (stepped != SQLITE_DONE)
+            m_written = failure();
     }
     Status failure() const { return Error{std::string("cannot write the registry baseline: ") + sqlite3_errmsg(m_db)}; }
 
     sqlite3* m_db;
     sqlite3_stmt* m_insert = nullptr;
     std::string m_chunk;
+    Status m_written;
 };
-
-Status recordKey(BaselineWriter& writer, TreeKey& key, int depth, const std::string& name)
-{
-    if (Status written = writer.key(depth, name, key.isLink()); !written)
-        return written;
-    std::vector<NamedValue> values;
-    if (Status read = key.values(values); !read)
-        return read;
-    for (const NamedValue& value : values) {
-        if (Status written = writer.value(value); !written)
-            return written;
-    }
-    std::vector<std::string> names;
-    if (Status listed = key.subkeyNames(names); !listed)
-        return listed;
-    for (const std::string& child : names) {
-        if (auto subkey = key.openChild(child)) {
-            if (Status recorded = recordKey(writer, *subkey, depth + 1, child); !recorded)
-                return recorded;
-        }
-    }
-    return {};
-}
 
 Status recordInto(sqlite3* db, platform::Registry& registry)
 {
@@ -181,10 +175,8 @@ Status recordInto(sqlite3* db, platform::Registry& registry)
     if (Status begun = writer.begin(machineIdentity(registry)); !begun)
         return begun;
     for (const RegistryRoot& root : registryRoots()) {
-        if (auto key = TreeKey::openRoot(registry, root)) {
-            if (Status recorded = recordKey(writer, *key, 0, std::string(root.path)); !recorded)
-                return recorded;
-        }
+        if (auto walked = walkRoot(registry, root, writer); !walked)
+            return walked.error();
     }
     return writer.commit();
 }
@@ -194,6 +186,16 @@ std::string columnBytes(sqlite3_stmt* statement, int column)
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
     return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
                  : std::string();
+}
+
+int formatOf(sqlite3* db)
+{
+    sqlite3_stmt* version = nullptr;
+    const bool read = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
+                      sqlite3_step(version) == SQLITE_ROW;
+    const int format = read ? sqlite3_column_int(version, 0) : -1;
+    sqlite3_finalize(version);
+    return format;
 }
 
 } // namespace
@@ -225,6 +227,10 @@ BaselineReader::BaselineReader(BaselineReader&& other) noexcept
       m_position(std::exchange(other.m_position, 0)), m_row(std::move(other.m_row)),
       m_atEnd(std::exchange(other.m_atEnd, true)), m_status(std::move(other.m_status))
 {
+    // The row's data lies in the chunk, whose bytes may have moved with it.
+    if (!m_row.isKey)
+        m_row.data = {reinterpret_cast<const std::uint8_t*>(m_chunk.data()) + (m_position - m_row.data.size()),
+                      m_row.data.size()};
 }
 
 BaselineReader::~BaselineReader()
@@ -253,6 +259,8 @@ Result<BaselineReader> BaselineReader::open(const std::filesystem::path& path, c
     sqlite3_finalize(identity);
     if (!identified)
         return damaged();
+    if (formatOf(db) != kFormat)
+        return Error{"the registry baseline was recorded by another version of the program", path.string()};
     if (recordedOn != machine)
         return Error{"the registry baseline was taken on another machine", path.string()};
     if (sqlite3_prepare_v2(db, "SELECT Bytes FROM Entries ORDER BY Chunk", -1, &reader.m_rows, nullptr) != SQLITE_OK)
@@ -281,22 +289,25 @@ void BaselineReader::advance()
         m_row.isKey = true;
         m_row.isLink = tag == LinkTag;
         m_row.depth = static_cast<int>(number);
-        m_row.value = {};
+        m_row.type = 0;
+        m_row.data = {};
     } else if (read && tag == ValueTag) {
         std::string_view data;
         read = reader.bytes(name) && reader.number(number) && number <= 0xFFFFFFFF && reader.bytes(data);
         m_row.isKey = false;
-        m_row.value.type = static_cast<std::uint32_t>(number);
-        m_row.value.data.assign(data.begin(), data.end());
+        m_row.type = static_cast<std::uint32_t>(number);
+        m_row.data = {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
     } else {
         read = false;
     }
-    if (!read) {
+    if (!read || name.size() % sizeof(char16_t) != 0) {
         m_atEnd = true;
         m_status = Error{"the registry baseline is damaged: a row cannot be read", m_path.string()};
         return;
     }
-    m_row.name.assign(name);
+    // Copied out of the chunk, whose bytes hold no alignment for UTF-16 units.
+    m_row.name.resize(name.size() / sizeof(char16_t));
+    std::memcpy(m_row.name.data(), name.data(), name.size());
     m_position = reader.position();
 }
 

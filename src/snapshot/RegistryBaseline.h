@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 struct sqlite3;
@@ -25,19 +26,21 @@ namespace kestrova::snapshot {
 // Replaces the database at `path` (atomically) by a baseline of the registry as it is now.
 platform::Status recordRegistryBaseline(platform::Registry& registry, const std::filesystem::path& path);
 
+// One row, valid until the reader advances.
 struct BaselineRow {
     bool isKey = false;
-    int depth = 0;                // keys only
-    bool isLink = false;          // keys only
-    std::string name;             // a value's name is empty for the default value
-    platform::RegValueData value; // values only
+    int depth = 0;       // keys only
+    bool isLink = false; // keys only
+    std::u16string name; // a value's name is empty for the default value
+    std::uint32_t type = 0;               // values only
+    std::span<const std::uint8_t> data;   // values only
 };
 
 // Reads a baseline's rows in the order they were written.
 class BaselineReader {
   public:
     // A missing, damaged or foreign file, or one taken on another machine than `machine`
-    // (machineIdentity), is an error that says so.
+    // (machineIdentity) or by another version of the program, is an error that says so.
     static platform::Result<BaselineReader> open(const std::filesystem::path& path, const std::string& machine);
 
     BaselineReader(BaselineReader&& other) noexcept;
@@ -48,8 +51,6 @@ class BaselineReader {
 
     // The row at the reading position; null past the last row or after a failure.
     const BaselineRow* row() const { return m_atEnd ? nullptr : &m_row; }
-    // The row at the reading position, to be moved from before advance().
-    BaselineRow* takeRow() { return m_atEnd ? nullptr : &m_row; }
     // Moves to the next row.
     void advance();
     // A failure met while reading (a damaged file), else success.

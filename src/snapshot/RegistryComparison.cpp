@@ -1,9 +1,11 @@
 #include "snapshot/RegistryComparison.h"
 
 #include "platform/TextEncoding.h"
+#include "platform/registry/NameOrder.h"
 #include "snapshot/RegistryNoise.h"
 #include "snapshot/RegistryTree.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kestrova::snapshot {
@@ -14,35 +16,30 @@ using platform::Status;
 
 namespace {
 
-// The registry's name order, for names as they cross the registry's interface.
-int compareNames(const std::string& a, const std::string& b)
+platform::RegValueData valueData(std::uint32_t type, std::span<const std::uint8_t> data)
 {
-    if (a == b)
-        return 0;
-    return platform::compareFolded(platform::toUtf16(a), platform::toUtf16(b));
+    return {type, {data.begin(), data.end()}};
 }
 
-class Comparison {
+// Walks the registry as it is now beside the baseline's rows, which were written by the same
+// walk: both come in the registry's name order, so one pass over each finds every difference.
+class Comparison final : public platform::RegistryWalker {
   public:
     Comparison(BaselineReader& baseline, RegistryChanges& changes) : m_baseline(baseline), m_changes(changes) {}
 
     Status compareRoots(platform::Registry& registry)
     {
         for (const RegistryRoot& root : registryRoots()) {
+            m_rootPath = root.path;
             const BaselineRow* row = m_baseline.row();
-            const bool recorded = row && row->isKey && row->depth == 0 && row->name == root.path;
-            auto key = TreeKey::openRoot(registry, root);
-            Status compared;
-            if (key && recorded) {
-                m_baseline.advance();
-                compared = compareKey(*key, 0);
-            } else if (key) {
-                compared = addSubtree(*key);
-            } else if (recorded) {
-                compared = deleteSubtree(std::string(root.path), 0);
-            }
-            if (!compared)
-                return compared;
+            m_rootRecorded = row && row->isKey && row->depth == 0 && row->name == platform::toUtf16(root.path);
+            const auto walked = walkRoot(registry, root, *this);
+            if (!walked)
+                return walked.error();
+            if (!*walked && m_rootRecorded && m_status)
+                deleteSubtree(std::string(root.path), 0);
+            if (!m_status)
+                return m_status;
         }
         if (!m_baseline.status())
             return m_baseline.status();
@@ -51,138 +48,184 @@ class Comparison {
         return {};
     }
 
+    bool enterKey(std::u16string_view name, int depth, bool isLink) override
+    {
+        if (!m_status)
+            return false;
+        bool recorded = false;
+        if (depth == 0) {
+            m_levels.clear();
+            m_names.clear();
+            recorded = m_rootRecorded;
+            if (recorded)
+                m_baseline.advance();
+        } else {
+            Level& parent = m_levels.back();
+            finishValues(parent);
+            recorded = parent.inBaseline && matchRecordedSubkey(name, depth, isLink);
+        }
+        m_levels.push_back({recorded, false});
+        m_names.push_back(name);
+        if (!recorded)
+            m_changes.keysAdded.push_back({currentPath(), isLink});
+        return m_status.ok();
+    }
+
+    void value(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
+    {
+        if (!m_levels.back().inBaseline) {
+            m_changes.valuesAdded.push_back({currentPath(), platform::toUtf8(name), std::nullopt, valueData(type, data)});
+            return;
+        }
+        for (const BaselineRow* row = recordedValue();; row = recordedValue()) {
+            const int order = row ? platform::compareNames(row->name, name) : 1;
+            if (order < 0) {
+                recordDeletedValue(currentPath(), *row);
+                continue;
+            }
+            if (order > 0) {
+                m_changes.valuesAdded.push_back(
+                    {currentPath(), platform::toUtf8(name), std::nullopt, valueData(type, data)});
+                return;
+            }
+            if (row->type != type || !std::ranges::equal(row->data, data)) {
+                std::string path = currentPath();
+                std::string valueName = platform::toUtf8(name);
+                if (!isRewrittenByWine(path, valueName))
+                    m_changes.valuesChanged.push_back({std::move(path), std::move(valueName),
+                                                       valueData(row->type, row->data), valueData(type, data)});
+            }
+            m_baseline.advance();
+            return;
+        }
+    }
+
+    void leaveKey() override
+    {
+        Level& level = m_levels.back();
+        finishValues(level);
+        if (level.inBaseline) {
+            const int depth = static_cast<int>(m_levels.size()) - 1;
+            while (const BaselineRow* row = recordedSubkey(depth))
+                deleteSubtree(currentPath() + '\\' + platform::toUtf8(row->name), depth + 1);
+        }
+        m_levels.pop_back();
+        m_names.pop_back();
+    }
+
   private:
-    Status damaged() const { return Error{"the registry baseline is damaged: its keys are out of order"}; }
+    // A key of the walk entered and not yet left.
+    struct Level {
+        bool inBaseline; // the baseline has it: its rows are read beside it
+        bool valuesDone; // the baseline's rows of its values are read
+    };
+
+    static Status damaged() { return Error{"the registry baseline is damaged: its keys are out of order"}; }
+
+    // The full path of the key entered last.
+    std::string currentPath() const
+    {
+        std::string path(m_rootPath);
+        for (std::size_t level = 1; level < m_names.size(); ++level) {
+            path += '\\';
+            path += platform::toUtf8(m_names[level]);
+        }
+        return path;
+    }
+
+    // The value row at the reading position, which belongs to the key read last; null when its
+    // values are over.
+    const BaselineRow* recordedValue() const
+    {
+        const BaselineRow* row = m_baseline.row();
+        return row && !row->isKey ? row : nullptr;
+    }
 
     // The key row at the reading position when it is a subkey of a key at `depth`; null when the
     // parent's rows are over. A row deeper than a subkey's is out of order.
-    Result<const BaselineRow*> baselineSubkey(int depth) const
+    const BaselineRow* recordedSubkey(int depth)
     {
         const BaselineRow* row = m_baseline.row();
-        if (!row || !row->isKey || row->depth <= depth)
-            return static_cast<const BaselineRow*>(nullptr);
-        if (row->depth != depth + 1)
-            return damaged().error();
+        if (!row || !row->isKey || row->depth <= depth || !m_status)
+            return nullptr;
+        if (row->depth != depth + 1) {
+            m_status = damaged();
+            return nullptr;
+        }
         return row;
     }
 
-    // The value rows at the reading position, which belong to the key read last.
-    std::vector<NamedValue> baselineValues()
+    // Passes the baseline's subkeys of the parent that come before `name` (deleted since), and
+    // takes the row of `name` itself when there is one of the same kind.
+    bool matchRecordedSubkey(std::u16string_view name, int depth, bool isLink)
     {
-        std::vector<NamedValue> values;
-        for (BaselineRow* row = m_baseline.takeRow(); row && !row->isKey; row = m_baseline.takeRow()) {
-            values.push_back({std::move(row->name), std::move(row->value)});
-            m_baseline.advance();
-        }
-        return values;
-    }
-
-    // The reading position is past the key's own row.
-    Status compareKey(TreeKey& key, int depth)
-    {
-        std::vector<NamedValue> now;
-        if (Status read = key.values(now); !read)
-            return read;
-        compareValues(key.path(), baselineValues(), now);
-
-        std::vector<std::string> names;
-        if (Status listed = key.subkeyNames(names); !listed)
-            return listed;
-        std::size_t next = 0;
-        for (;;) {
-            const auto recorded = baselineSubkey(depth);
-            if (!recorded)
-                return recorded.error();
-            const BaselineRow* row = *recorded;
-            if (!row && next == names.size())
-                return {};
-            const int order = !row ? -1 : next == names.size() ? 1 : compareNames(names[next], row->name);
-            Status compared;
-            if (order > 0) {
-                compared = deleteSubtree(key.path() + '\\' + row->name, depth + 1);
-            } else if (auto subkey = key.openChild(names[next++]); !subkey) {
-                // The program's own key: in neither the baseline nor the comparison.
+        while (const BaselineRow* row = recordedSubkey(depth - 1)) {
+            const int order = platform::compareNames(row->name, name);
+            if (order > 0)
+                return false;
+            const std::string path = currentPath() + '\\' + platform::toUtf8(row->name);
+            if (order < 0 || row->isLink != isLink) {
+                // A key that turned into a link, or back, is a key deleted and another added.
+                deleteSubtree(path, depth);
                 if (order == 0)
-                    compared = deleteSubtree(key.path() + '\\' + row->name, depth + 1);
-            } else if (order < 0) {
-                compared = addSubtree(*subkey);
-            } else if (subkey->isLink() != row->isLink) {
-                compared = deleteSubtree(subkey->path(), depth + 1);
-                if (compared)
-                    compared = addSubtree(*subkey);
-            } else {
-                m_baseline.advance();
-                compared = compareKey(*subkey, depth + 1);
+                    return false;
+                continue;
             }
-            if (!compared)
-                return compared;
+            m_baseline.advance();
+            return true;
         }
+        return false;
     }
 
-    void compareValues(const std::string& keyPath, const std::vector<NamedValue>& before,
-                       const std::vector<NamedValue>& after)
+    void finishValues(Level& level)
     {
-        std::size_t old = 0;
-        std::size_t now = 0;
-        while (old < before.size() || now < after.size()) {
-            const int order = old == before.size()  ? 1
-                              : now == after.size() ? -1
-                                                    : compareNames(before[old].name, after[now].name);
-            if (order < 0) {
-                m_changes.valuesDeleted.push_back({keyPath, before[old].name, before[old].value, std::nullopt});
-                ++old;
-            } else if (order > 0) {
-                m_changes.valuesAdded.push_back({keyPath, after[now].name, std::nullopt, after[now].value});
-                ++now;
-            } else {
-                if (before[old].value != after[now].value && !isRewrittenByWine(keyPath, after[now].name))
-                    m_changes.valuesChanged.push_back({keyPath, after[now].name, before[old].value, after[now].value});
-                ++old;
-                ++now;
-            }
-        }
+        if (!level.inBaseline || level.valuesDone)
+            return;
+        while (const BaselineRow* row = recordedValue())
+            recordDeletedValue(currentPath(), *row);
+        level.valuesDone = true;
     }
 
-    Status addSubtree(TreeKey& key)
+    // Records the value row at the reading position as deleted, and passes it.
+    void recordDeletedValue(const std::string& keyPath, const BaselineRow& row)
     {
-        m_changes.keysAdded.push_back({key.path(), key.isLink()});
-        std::vector<NamedValue> values;
-        if (Status read = key.values(values); !read)
-            return read;
-        for (NamedValue& value : values)
-            m_changes.valuesAdded.push_back({key.path(), std::move(value.name), std::nullopt, std::move(value.value)});
-        std::vector<std::string> names;
-        if (Status listed = key.subkeyNames(names); !listed)
-            return listed;
-        for (const std::string& name : names) {
-            if (auto subkey = key.openChild(name)) {
-                if (Status added = addSubtree(*subkey); !added)
-                    return added;
-            }
-        }
-        return {};
+        m_changes.valuesDeleted.push_back(
+            {keyPath, platform::toUtf8(row.name), valueData(row.type, row.data), std::nullopt});
+        m_baseline.advance();
     }
 
-    // The reading position is at the key's own row.
-    Status deleteSubtree(const std::string& path, int depth)
+    // Records the key whose row is at the reading position as deleted, with everything the
+    // baseline holds below it. Its own stack: a damaged baseline may nest however deep.
+    void deleteSubtree(const std::string& path, int depth)
+    {
+        std::vector<std::string> open{path};
+        recordDeletedKey(path);
+        while (!open.empty()) {
+            const BaselineRow* row = recordedSubkey(depth + static_cast<int>(open.size()) - 1);
+            if (!row) {
+                open.pop_back();
+                continue;
+            }
+            open.push_back(open.back() + '\\' + platform::toUtf8(row->name));
+            recordDeletedKey(open.back());
+        }
+    }
+
+    void recordDeletedKey(const std::string& path)
     {
         m_changes.keysDeleted.push_back({path, m_baseline.row()->isLink});
         m_baseline.advance();
-        for (NamedValue& value : baselineValues())
-            m_changes.valuesDeleted.push_back({path, std::move(value.name), std::move(value.value), std::nullopt});
-        for (;;) {
-            const auto recorded = baselineSubkey(depth);
-            if (!recorded)
-                return recorded.error();
-            if (!*recorded)
-                return {};
-            if (Status deleted = deleteSubtree(path + '\\' + (*recorded)->name, depth + 1); !deleted)
-                return deleted;
-        }
+        while (const BaselineRow* row = recordedValue())
+            recordDeletedValue(path, *row);
     }
 
     BaselineReader& m_baseline;
     RegistryChanges& m_changes;
+    Status m_status;
+    std::string_view m_rootPath;
+    bool m_rootRecorded = false;
+    std::vector<Level> m_levels;
+    std::vector<std::u16string_view> m_names; // of the keys entered, valid while they are
 };
 
 } // namespace

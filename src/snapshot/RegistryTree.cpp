@@ -1,16 +1,16 @@
 #include "snapshot/RegistryTree.h"
 
 #include "platform/TextEncoding.h"
+#include "platform/registry/NameOrder.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace kestrova::snapshot {
 
 using platform::Error;
 using platform::RegHandle;
 using platform::Registry;
-using platform::Status;
 
 namespace {
 
@@ -20,20 +20,54 @@ constexpr std::array<RegistryRoot, 3> kRoots{{
     {platform::HKEY_USERS, ".Default", "HKEY_USERS\\.Default"},
 }};
 
-// Where SettingsStore keeps the program's settings, the snapshot's state among them.
-constexpr std::string_view kOwnSettingsKey = "HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Kestrova";
-constexpr std::string_view kLinkValueName = "SymbolicLinkValue";
+// Where SettingsStore keeps the program's settings, the snapshot's state among them: the root,
+// and the path of keys below it.
+constexpr std::string_view kOwnSettingsRoot = "HKEY_CURRENT_USER";
+constexpr std::array<std::u16string_view, 3> kOwnSettingsKey{u"Software", u"VB and VBA Program Settings",
+                                                             u"Kestrova"};
 
-bool isOwnSettingsKey(std::string_view path)
-{
-    return path.size() == kOwnSettingsKey.size() && platform::equalsIgnoringAsciiCase(path, kOwnSettingsKey);
-}
+// Passes a root's walk on, naming the root by its full path and passing the program's own
+// settings key over.
+class SnapshotWalker final : public platform::RegistryWalker {
+  public:
+    SnapshotWalker(const RegistryRoot& root, platform::RegistryWalker& walker)
+        : m_rootName(platform::toUtf16(root.path)), m_walker(walker),
+          m_ownKeyMatched(root.path == kOwnSettingsRoot ? 0 : -1)
+    {
+    }
 
-// A key opened itself is a link when it carries the link's target value, and nothing else.
-bool holdLinkTarget(const std::vector<NamedValue>& values)
-{
-    return values.size() == 1 && values[0].value.type == platform::REG_LINK && values[0].name == kLinkValueName;
-}
+    bool enterKey(std::u16string_view name, int depth, bool isLink) override
+    {
+        if (depth == 0)
+            return m_walker.enterKey(m_rootName, 0, isLink);
+        if (isOwnSettingsKey(name, depth))
+            return false;
+        return m_walker.enterKey(name, depth, isLink);
+    }
+    void value(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
+    {
+        m_walker.value(name, type, data);
+    }
+    void leaveKey() override { m_walker.leaveKey(); }
+
+  private:
+    // Follows how far the path of the key entered matches the settings key's path: the key at
+    // `depth` is entered below a parent whose path matched up to m_ownKeyMatched components.
+    bool isOwnSettingsKey(std::u16string_view name, int depth)
+    {
+        m_ownKeyMatched = std::min(m_ownKeyMatched, depth - 1);
+        const auto component = static_cast<std::size_t>(depth - 1);
+        if (m_ownKeyMatched != depth - 1 || component >= kOwnSettingsKey.size() ||
+            !platform::equalNames(name, kOwnSettingsKey[component]))
+            return false;
+        m_ownKeyMatched = depth;
+        return component + 1 == kOwnSettingsKey.size();
+    }
+
+    std::u16string m_rootName;
+    platform::RegistryWalker& m_walker;
+    int m_ownKeyMatched; // -1: this root holds no settings key
+};
 
 } // namespace
 
@@ -42,81 +76,18 @@ std::span<const RegistryRoot> registryRoots()
     return kRoots;
 }
 
-TreeKey::TreeKey(Registry& registry, RegHandle handle, std::string path)
-    : m_registry(&registry), m_handle(handle), m_path(std::move(path))
-{
-    m_valuesRead = readValues();
-    m_isLink = holdLinkTarget(m_values);
-    if (m_isLink)
-        m_values.clear();
-}
-
-TreeKey::TreeKey(TreeKey&& other) noexcept
-    : m_registry(other.m_registry), m_handle(std::exchange(other.m_handle, 0)), m_path(std::move(other.m_path)),
-      m_values(std::move(other.m_values)), m_valuesRead(std::move(other.m_valuesRead)), m_isLink(other.m_isLink)
-{
-}
-
-TreeKey::~TreeKey()
-{
-    if (m_handle != 0)
-        m_registry->closeKey(m_handle);
-}
-
-std::optional<TreeKey> TreeKey::openRoot(Registry& registry, const RegistryRoot& root)
+platform::Result<bool> walkRoot(Registry& registry, const RegistryRoot& root, platform::RegistryWalker& walker)
 {
     RegHandle handle = 0;
     if (registry.openKey(root.handle, root.below, platform::KEY_READ, handle) != platform::ERROR_SUCCESS)
-        return std::nullopt;
-    return TreeKey(registry, handle, std::string(root.path));
-}
-
-std::optional<TreeKey> TreeKey::openChild(const std::string& name) const
-{
-    std::string path = m_path + '\\' + name;
-    if (isOwnSettingsKey(path))
-        return std::nullopt;
-    RegHandle handle = 0;
-    if (m_registry->openKey(m_handle, name, platform::KEY_READ, handle, platform::LinkHandling::OpenLinkItself) !=
-        platform::ERROR_SUCCESS)
-        return std::nullopt;
-    return TreeKey(*m_registry, handle, std::move(path));
-}
-
-Status TreeKey::subkeyNames(std::vector<std::string>& names) const
-{
-    names.clear();
-    if (m_isLink)
-        return {};
-    std::string name;
-    for (std::uint32_t index = 0;; ++index) {
-        const platform::WinStatus status = m_registry->enumKey(m_handle, index, name);
-        if (status == platform::ERROR_NO_MORE_ITEMS)
-            return {};
-        if (status != platform::ERROR_SUCCESS)
-            return Error{"cannot list the subkeys of " + m_path + " (error " + std::to_string(status) + ")"};
-        names.push_back(name);
-    }
-}
-
-Status TreeKey::readValues()
-{
-    NamedValue next;
-    for (std::uint32_t index = 0;; ++index) {
-        const platform::WinStatus status = m_registry->enumValue(m_handle, index, next.name, next.value);
-        if (status == platform::ERROR_NO_MORE_ITEMS)
-            return {};
-        if (status != platform::ERROR_SUCCESS)
-            return Error{"cannot read the values of " + m_path + " (error " + std::to_string(status) + ")"};
-        m_values.push_back(std::move(next));
-    }
-}
-
-Status TreeKey::values(std::vector<NamedValue>& values)
-{
-    values = std::move(m_values);
-    m_values.clear();
-    return m_valuesRead;
+        return false;
+    SnapshotWalker snapshotWalker(root, walker);
+    const platform::WinStatus walked = registry.walkTree(handle, snapshotWalker);
+    registry.closeKey(handle);
+    if (walked != platform::ERROR_SUCCESS)
+        return Error{"cannot read the registry below " + std::string(root.path) + " (error " +
+                     std::to_string(walked) + ")"};
+    return true;
 }
 
 std::string machineIdentity(Registry& registry)

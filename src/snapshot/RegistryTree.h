@@ -8,11 +8,9 @@
 #include "platform/Result.h"
 #include "platform/registry/Registry.h"
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestrova::snapshot {
 
@@ -24,44 +22,11 @@ struct RegistryRoot {
 
 std::span<const RegistryRoot> registryRoots();
 
-struct NamedValue {
-    std::string name;
-    platform::RegValueData value;
-};
-
-// One open key; closed when dropped.
-class TreeKey {
-  public:
-    // A root of registryRoots(); no value when the machine has no such key.
-    static std::optional<TreeKey> openRoot(platform::Registry& registry, const RegistryRoot& root);
-    // The subkey `name` itself, a link not followed; no value when it is gone or is the
-    // program's own settings key.
-    std::optional<TreeKey> openChild(const std::string& name) const;
-
-    TreeKey(TreeKey&& other) noexcept;
-    TreeKey& operator=(TreeKey&&) = delete;
-    TreeKey(const TreeKey&) = delete;
-    TreeKey& operator=(const TreeKey&) = delete;
-    ~TreeKey();
-
-    const std::string& path() const { return m_path; }
-    bool isLink() const { return m_isLink; }
-    // In the registry's order; a link has none.
-    platform::Status subkeyNames(std::vector<std::string>& names) const;
-    // Read once, when the key was opened (which tells a link by them); to be moved from.
-    platform::Status values(std::vector<NamedValue>& values);
-
-  private:
-    TreeKey(platform::Registry& registry, platform::RegHandle handle, std::string path);
-    platform::Status readValues();
-
-    platform::Registry* m_registry;
-    platform::RegHandle m_handle;
-    std::string m_path;
-    std::vector<NamedValue> m_values;
-    platform::Status m_valuesRead;
-    bool m_isLink = false;
-};
+// Shows the root and its subtree to the walker (see RegistryWalker), the root with depth 0 and
+// named by its full path, the program's own settings key left out. False when the machine has
+// no such key.
+platform::Result<bool> walkRoot(platform::Registry& registry, const RegistryRoot& root,
+                                platform::RegistryWalker& walker);
 
 // The identity of the machine a baseline was taken on: its machine GUID, empty when it has none.
 std::string machineIdentity(platform::Registry& registry);

@@ -304,6 +304,14 @@ TEST_F(RegistryComparisonTest, ABaselineThatCannotBeUsedIsRefusedWithItsReason)
              ASSERT_TRUE(FileLog::createTemplate(file));
          },
          "damaged"},
+        {"from an earlier version, whose rows are laid out otherwise",
+         [](const auto& file) {
+             // The database header keeps the user version, big-endian, at byte 60.
+             std::fstream database(file, std::ios::binary | std::ios::in | std::ios::out);
+             database.seekp(60);
+             database.write("\0\0\0\1", 4);
+         },
+         "another version of the program"},
         {"from another machine",
          [this](const auto& file) {
              setValue(*m_registry, HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Cryptography", "MachineGuid", REG_SZ,

@@ -53,6 +53,10 @@ class FaultyRegistry final : public platform::Registry {
     {
         return m_real->enumKey(key, index, name);
     }
+    platform::WinStatus walkTree(platform::RegHandle key, platform::RegistryWalker& walker) override
+    {
+        return m_real->walkTree(key, walker);
+    }
     platform::WinStatus enumValue(platform::RegHandle key, std::uint32_t index, std::string& name,
                                   platform::RegValueData& value) override
     {

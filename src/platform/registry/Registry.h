@@ -7,6 +7,7 @@
 
 #include "platform/Result.h"
 #include "platform/WinError.h"
+#include "platform/registry/RegistryWalker.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +106,9 @@ public:
     virtual WinStatus enumValue(RegHandle key, std::uint32_t index, std::string& name,
                                 RegValueData& value) = 0;
     virtual WinStatus queryInfoKey(RegHandle key, RegKeyInfo& info) = 0;
+    // Shows the key and its whole subtree to the walker, in the order enumKey and enumValue
+    // give, without opening a key or copying a name (see RegistryWalker).
+    virtual WinStatus walkTree(RegHandle key, RegistryWalker& walker) = 0;
 
     // Makes a symbolic-link key at path whose target is an absolute registry path such as
     // "\Registry\Machine\Software\Classes\Wow6432Node".

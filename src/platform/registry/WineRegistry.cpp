@@ -2,6 +2,7 @@
 
 #include "platform/TextEncoding.h"
 #include "platform/registry/HiveHeader.h"
+#include "platform/registry/KeyTreeWalk.h"
 #include "platform/registry/WineRegistryParser.h"
 #include "platform/registry/WineserverLock.h"
 
@@ -300,6 +301,15 @@ WinStatus WineRegistry::enumValue(RegHandle key, std::uint32_t index, std::strin
         return ERROR_NO_MORE_ITEMS;
     name = toUtf8(values[index].name());
     value = copyOf(values[index]);
+    return ERROR_SUCCESS;
+}
+
+WinStatus WineRegistry::walkTree(RegHandle key, RegistryWalker& walker)
+{
+    Target target;
+    if (const WinStatus status = resolve(key, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, target); status != ERROR_SUCCESS)
+        return status;
+    walkKeyTree(*target.key, walker);
     return ERROR_SUCCESS;
 }
 

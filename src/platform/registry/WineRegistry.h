@@ -33,6 +33,7 @@ class WineRegistry final : public Registry {
 
     WinStatus enumKey(RegHandle key, std::uint32_t index, std::string& name) override;
     WinStatus enumValue(RegHandle key, std::uint32_t index, std::string& name, RegValueData& value) override;
+    WinStatus walkTree(RegHandle key, RegistryWalker& walker) override;
     WinStatus queryInfoKey(RegHandle key, RegKeyInfo& info) override;
 
     WinStatus createLink(RegHandle parent, std::string_view path, std::string_view target) override;

@@ -3,6 +3,7 @@
 #include "platform/TextEncoding.h"
 #include "support/ChildProcess.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,58 @@ TEST_F(RegistryHandles, EnumerationFollowsRegistryOrder)
     EXPECT_EQ(info.maxValueDataLength, 4u);
     EXPECT_EQ(info.lastWriteTime, 0x1dd8a7aa6d97954u);
     registry().closeKey(kv);
+}
+
+namespace {
+
+// Writes down what a walk shows, one line per event; skips the keys named in `passOver`.
+class WalkTranscript final : public RegistryWalker {
+  public:
+    std::vector<std::string> lines;
+    std::string passOver;
+
+    bool enterKey(std::u16string_view name, int depth, bool isLink) override
+    {
+        lines.push_back(std::string(static_cast<std::size_t>(depth), ' ') + "[" + toUtf8(name) + "]" +
+                        (isLink ? " link" : ""));
+        return toUtf8(name) != passOver;
+    }
+    void value(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
+    {
+        lines.push_back(toUtf8(name) + "=" + std::to_string(type) + ":" + std::to_string(data.size()));
+    }
+    void leaveKey() override { lines.push_back("/"); }
+};
+
+} // namespace
+
+TEST_F(RegistryHandles, AWalkShowsTheSubtreeInEnumerationOrderAndStopsAtLinks)
+{
+    WalkTranscript transcript;
+    transcript.passOver = "Leaf";
+    const RegHandle software = open(HKEY_LOCAL_MACHINE, "Software", KEY_READ);
+    ASSERT_EQ(registry().walkTree(software, transcript), ERROR_SUCCESS);
+    registry().closeKey(software);
+    // Below Software: Classes (with its link), Dangling (a link), Kv, Loop, Wow6432Node.
+    const std::vector<std::string> kv{" [Kv]",    "_c=1:4",    "A=1:4", "b=1:4", "  [_under]", "/",
+                                      "  [Leaf]", "  [Mixed]", "/",     "  [zed]", "/",          "/"};
+    const auto at = std::ranges::search(transcript.lines, kv);
+    EXPECT_FALSE(at.empty()) << ::testing::PrintToString(transcript.lines);
+    EXPECT_EQ(transcript.lines.front(), "[Software]");
+    EXPECT_EQ(transcript.lines.back(), "/");
+    const std::vector<std::string> links{" [Dangling] link", "/"};
+    EXPECT_FALSE(std::ranges::search(transcript.lines, links).empty());
+    // Loop's two keys lead to each other; a walk that followed links would never end.
+    const std::vector<std::string> loop{" [Loop]", "  [A] link", "/", "  [B] link", "/", "/"};
+    EXPECT_FALSE(std::ranges::search(transcript.lines, loop).empty());
+    EXPECT_EQ(std::ranges::count(transcript.lines, std::string("/")),
+              std::ranges::count_if(transcript.lines, [](const std::string& line) {
+                  return line.find('[') != std::string::npos && line.find("[Leaf]") == std::string::npos;
+              }));
+
+    WalkTranscript nothing;
+    EXPECT_EQ(registry().walkTree(0x1234, nothing), ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(nothing.lines.empty());
 }
 
 TEST_F(RegistryHandles, ValuesAreWrittenReadAndRemoved)
