@@ -33,10 +33,11 @@ FileView filesOf(const CleaningContext& context, const StartupKey& key)
     return FileView::Native;
 }
 
-bool mayRemove(CleaningContext& context, const StartupKey& key, const std::string& name,
-               const FileReferenceResult& program)
+// The question shows the whole command: a program cut out of an unquoted path with blanks that
+// is not found is only its first word.
+bool mayRemove(CleaningContext& context, const StartupKey& key, const std::string& name, const std::string& command)
 {
-    const std::string shown = std::string(key.fullPath) + "\r" + name + "\r" + program.path;
+    const std::string shown = std::string(key.fullPath) + "\r" + name + "\r" + command;
     // Unattended, the entry stays even when uncertain entries are to be removed: the user may
     // mean to mount the drive or reinstall the program.
     return context.ui.decide(std::string(RemoveStartupEntryQuestion) + "\r" + shown, system::Buttons::YesNo,
@@ -55,7 +56,7 @@ ValueOutcome examineEntry(CleaningContext& context, const StartupKey& key, const
     const FileReferenceResult program = context.references.check(command, FileReferenceUse::OpenCommand, files);
     if (program.verdict == FileReferenceVerdict::Exists || program.verdict == FileReferenceVerdict::CannotJudge)
         return ValueOutcome::Kept;
-    if (!mayRemove(context, key, name, program))
+    if (!mayRemove(context, key, name, command))
         return ValueOutcome::Kept;
     return context.removal.removeValue(key.root, key.path, name) ? ValueOutcome::Removed : ValueOutcome::Kept;
 }

@@ -11,7 +11,7 @@
 
 namespace kestrova::cleaner {
 
-// Asked, with the entry's key and name and its program after carriage returns.
+// Asked, with the entry's key, its name and its command after carriage returns.
 inline constexpr std::string_view RemoveStartupEntryQuestion =
     "The program of the startup entry was not found, do you wish to remove the entry?";
 

@@ -69,8 +69,8 @@ void layOutRecordedPrefix(const fs::path& folder, RecordedEntries entries)
         for (const auto file : PlantedLiveFiles)
             touch(drive / std::string(file));
     if (entries == RecordedEntries::Installed) {
-        std::ofstream(folder / "user.reg", std::ios::binary | std::ios::app)
-            << "\n" << readText(InstalledFolder / "planted-user.reg");
+        std::ofstream(folder / "user.reg", std::ios::binary | std::ios::trunc)
+            << readText(InstalledFolder / "fresh-user.reg") << "\n" << readText(InstalledFolder / "planted-user.reg");
         touchListed(drive, InstalledFolder / "planted-files.txt");
     }
 }

@@ -17,8 +17,8 @@ enum class RecordedEntries {
 
 // Writes the recorded system.reg into `folder` (over any there) and the recorded files into its
 // drive_c; with the planted entries, also the files of their live registrations; with the
-// installed ones, their keys (the user's added to the folder's user.reg) and the files the
-// installers left.
+// installed ones, their keys, the recorded user.reg with the user's (over any there), and the
+// files the installers left.
 void layOutRecordedPrefix(const std::filesystem::path& folder, RecordedEntries entries);
 
 // The planted registrations whose files are gone, as a run names what it removes: keys by their

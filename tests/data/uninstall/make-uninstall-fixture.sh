@@ -75,6 +75,8 @@ for hive in ("system.reg", "user.reg"):
     with open(f"{out}/planted-{hive}", "w", encoding="utf-8") as f:
         f.write("\n\n".join(kept) + "\n")
 PY
+# The fresh user hive (the machine's is ../views/fresh-system.reg), for the user's keys.
+cp "$fresh/user.reg" "$here/fresh-user.reg"
 (cd "$fresh/drive_c" && find . -type f -printf '%P\n' | LC_ALL=C sort) >"$work/fresh-files"
 (cd "$drive" && find . -type f -printf '%P\n' | LC_ALL=C sort) | LC_ALL=C comm -13 "$work/fresh-files" - |
     grep -v -e '^windows/temp/' -e '^users/[^/]*/Temp/' -e '^users/[^/]*/AppData/Local/Temp/' >"$here/planted-files.txt"
