@@ -98,7 +98,9 @@ bool programIsGone(CleaningContext& context, const EntryKey& entry)
         return true;
     if (verdict != FileReferenceVerdict::Missing && verdict != FileReferenceVerdict::NotLocal)
         return false;
-    return context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + program.path,
+    // The entry's key before its program: on a terminal there is no window line naming it.
+    return context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + fullKeyPath(entry.root, entry.path) +
+                                 "\r" + program.path,
                              system::Buttons::YesNo, {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
 }
 

@@ -60,7 +60,7 @@ class UninstallEntryPhaseTest : public RecordedInstallsTest {
     }
     std::vector<std::string> outOfReachQuestions() const
     {
-        return asked(cleaner::RemoveOutOfReachProgramQuestion, 1);
+        return asked(cleaner::RemoveOutOfReachProgramQuestion, 2);
     }
 };
 
