@@ -53,7 +53,8 @@ std::optional<std::string> cachedPackageOf(platform::Registry& registry, std::st
     if (!userData.ok())
         return std::nullopt;
     std::string user;
-    for (std::uint32_t index = 0; registry.enumKey(userData.handle(), index, user) == platform::ERROR_SUCCESS; ++index) {
+    for (std::uint32_t index = 0; registry.enumKey(userData.handle(), index, user) == platform::ERROR_SUCCESS;
+         ++index) {
         const std::string properties = user + "\\Products\\" + std::string(packedCode) + "\\InstallProperties";
         auto package = system::readStringValue(registry, userData.handle(), properties, LocalPackageValue);
         if (package && !package->empty())

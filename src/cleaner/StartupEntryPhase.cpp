@@ -16,9 +16,9 @@ constexpr std::string_view ThirtyTwoBitViewKey = "Software\\Wow6432Node\\";
 
 bool liesInThisView(const CleaningContext& context, const StartupKey& key)
 {
-    const bool thirtyTwoBit = key.path.size() > ThirtyTwoBitViewKey.size() &&
-                              platform::equalsIgnoringAsciiCase(key.path.substr(0, ThirtyTwoBitViewKey.size()),
-                                                                ThirtyTwoBitViewKey);
+    const bool thirtyTwoBit =
+        key.path.size() > ThirtyTwoBitViewKey.size() &&
+        platform::equalsIgnoringAsciiCase(key.path.substr(0, ThirtyTwoBitViewKey.size()), ThirtyTwoBitViewKey);
     return thirtyTwoBit == context.registryView.is32BitView();
 }
 

@@ -44,8 +44,7 @@ std::string iconFile(std::string_view icon)
     if (icon.starts_with('"'))
         return withoutOuterQuotes(icon.substr(0, icon.find('"', 1) + 1));
     const auto comma = icon.rfind(',');
-    if (comma != std::string_view::npos &&
-        icon.find_first_not_of("-0123456789", comma + 1) == std::string_view::npos)
+    if (comma != std::string_view::npos && icon.find_first_not_of("-0123456789", comma + 1) == std::string_view::npos)
         icon = icon.substr(0, comma);
     return std::string(icon);
 }
@@ -87,7 +86,8 @@ bool programIsGone(CleaningContext& context, const EntryKey& entry)
     if (uninstaller.empty())
         return false;
     // An uninstaller is started as the shell starts any command: the same folders are searched.
-    const FileReferenceResult program = context.references.check(uninstaller, FileReferenceUse::OpenCommand, entry.files);
+    const FileReferenceResult program =
+        context.references.check(uninstaller, FileReferenceUse::OpenCommand, entry.files);
     if (program.verdict == FileReferenceVerdict::Exists || program.verdict == FileReferenceVerdict::CannotJudge)
         return false;
     const auto folder = programFolder(context, entry);
@@ -124,8 +124,8 @@ SubkeyOutcome examineEntry(CleaningContext& context, RegRoot root, const std::st
         return SubkeyOutcome::Kept;
     const EntryKey entry{root, uninstallPath + "\\" + name, files};
     context.showScanning(root, entry.path);
-    const bool gone = isInstallerProduct(context, entry, name) ? productIsGone(context, entry, name)
-                                                                : programIsGone(context, entry);
+    const bool gone =
+        isInstallerProduct(context, entry, name) ? productIsGone(context, entry, name) : programIsGone(context, entry);
     if (!gone)
         return SubkeyOutcome::Kept;
     return context.removal.removeKey(root, entry.path) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
@@ -143,9 +143,8 @@ void UninstallEntryPhase::run(CleaningContext& context)
         if (!uninstallPath || !context.scansKey(root, UninstallKey))
             continue;
         const FileView files = context.fileView(root, UninstallKey);
-        walkSubkeys(context, root, *uninstallPath, [&](const std::string& name) {
-            return examineEntry(context, root, *uninstallPath, name, files);
-        });
+        walkSubkeys(context, root, *uninstallPath,
+                    [&](const std::string& name) { return examineEntry(context, root, *uninstallPath, name, files); });
     }
 }
 

@@ -161,7 +161,8 @@ TEST(StartupEntryCommandTest, TheProgramIsCutOutOfTheCommand)
         kestrova::testing::CleanerWorld world;
         world.machine
             .systemReg(std::string(R"([Software\\Microsoft\\Windows\\CurrentVersion\\Run]
-"Kv"=")") + kestrova::testing::hiveString(c.command) + "\"\n")
+"Kv"=")") + kestrova::testing::hiveString(c.command) +
+                       "\"\n")
             .file(R"(C:\Program Files\Here\tray.exe)")
             .file(R"(C:\windows\system32\rundll32.exe)")
             .file(R"(C:\Program Files\NT Kestrova\Readme.txt)");

@@ -1,9 +1,9 @@
 // The programs list of "Add/Remove Programs" on a prefix after real installers (NSIS in both
 // registry views and both hives, MSI products installed by Wine's msiexec), some of whose
 // programs were then deleted.
+#include "cleaner/UninstallEntryPhase.h"
 #include "cleaner/AppPathPhase.h"
 #include "cleaner/InstallerPackage.h"
-#include "cleaner/UninstallEntryPhase.h"
 
 #include "RecordedInstalls.h"
 #include "UndoImport.h"
@@ -54,14 +54,8 @@ std::string withoutRoot(std::string_view fullPath)
 
 class UninstallEntryPhaseTest : public RecordedInstallsTest {
   protected:
-    std::vector<std::string> productQuestions() const
-    {
-        return asked(cleaner::RemoveInstallerProductQuestion, 1);
-    }
-    std::vector<std::string> outOfReachQuestions() const
-    {
-        return asked(cleaner::RemoveOutOfReachProgramQuestion, 2);
-    }
+    std::vector<std::string> productQuestions() const { return asked(cleaner::RemoveInstallerProductQuestion, 1); }
+    std::vector<std::string> outOfReachQuestions() const { return asked(cleaner::RemoveOutOfReachProgramQuestion, 2); }
 };
 
 TEST_F(UninstallEntryPhaseTest, APreviewFindsTheDeadEntriesOfBothViewsAndTheUserAndAsksAboutTheRest)
@@ -138,10 +132,11 @@ TEST_F(UninstallEntryPhaseTest, ExceptedEntriesAreNeitherRemovedNorAskedAbout)
     world.machine.file(kestrova::testing::ExceptionListPath,
                        "[Uninstall]\r\nKvGone32=1\r\n{6B5F00C1-0000-4000-8000-000000000032}=1\r\nkvnetwork64=1\r\n");
     run<cleaner::UninstallEntryPhase>({.dryRun = true, .pauses = false});
-    EXPECT_EQ(sortedLines(world.view.removed), sortedLines({entry(MachineList, "KvGone64"),
-                                                            entry(MachineList, "KvIconOnly64"),
-                                                            entry(UserList, "KvUserGone")}));
-    EXPECT_EQ(productQuestions(), std::vector<std::string>{entry(MachineList, "{6B5F00B1-0000-4000-8000-000000000064}")});
+    EXPECT_EQ(sortedLines(world.view.removed),
+              sortedLines(
+                  {entry(MachineList, "KvGone64"), entry(MachineList, "KvIconOnly64"), entry(UserList, "KvUserGone")}));
+    EXPECT_EQ(productQuestions(),
+              std::vector<std::string>{entry(MachineList, "{6B5F00B1-0000-4000-8000-000000000064}")});
     EXPECT_EQ(outOfReachQuestions(), std::vector<std::string>{});
 }
 
@@ -173,15 +168,17 @@ TEST(UninstallEntryIconTest, TheFolderOfTheIconDecides)
         {R"("C:\Program Files\Gone\app.exe")", true},
         {R"(C:\Program Files\Here\app.ico)", false},
         {R"("C:\Program Files\Here\sub dir\app.exe",2)", false},
-        {R"(app.exe,0)", false},                   // no folder: nothing to judge
+        {R"(app.exe,0)", false},                 // no folder: nothing to judge
         {R"(%KV_UNKNOWN%\Gone\app.exe)", false}, // a folder only known when it runs
         {"", false},
     };
     for (const auto& c : cases) {
         kestrova::testing::CleanerWorld world;
-        world.machine.systemReg(std::string(R"([Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kv]
+        world.machine
+            .systemReg(std::string(R"([Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kv]
 "UninstallString"="C:\\Program Files\\Gone\\uninstall.exe"
-"DisplayIcon"=")") + kestrova::testing::hiveString(c.icon) + "\"\n")
+"DisplayIcon"=")") + kestrova::testing::hiveString(c.icon) +
+                       "\"\n")
             .folder(R"(C:\Program Files\Here\sub dir)")
             .file(R"(C:\Program Files\NT Kestrova\Readme.txt)");
         world.open({.dryRun = true, .pauses = false});
