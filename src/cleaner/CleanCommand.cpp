@@ -36,6 +36,10 @@ platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::stri
             parsed.options.slowDllRegistration = true;
         else if (word == "--no-menu-entries")
             parsed.options.skipMenuEntries = true;
+        else if (word == "--no-uninstall-entries")
+            parsed.options.skipUninstallEntries = true;
+        else if (word == "--no-startup-entries")
+            parsed.options.skipStartupEntries = true;
         else if (word == "--help" && arguments.size() == 1)
             parsed.showHelp = true;
         else

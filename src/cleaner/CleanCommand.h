@@ -19,13 +19,16 @@ namespace kestrova::cleaner {
 inline constexpr std::string_view CleanCommandHelp =
     R"(Usage: kestrova [--machine DIR] clean [--dry-run] [--remove-uncertain]
                                        [--no-dll] [--no-ocx] [--no-fonts] [--slow]
-                                       [--no-menu-entries]
+                                       [--no-menu-entries] [--no-uninstall-entries]
+                                       [--no-startup-entries]
 
   Removes from the registry the entries that name files which no longer exist, each recorded
   first in the undo file (windows\system32\KvUndo.reg of the machine; `kestrova undo` imports it
   back). An undo file of an earlier run is first filed in the program's Keys folder. Then moves
   to the user's trash the desktop menu entries, file associations and icons that Wine made for
-  programs that are gone (of any prefix). Prints one line per removal ("removed KEY",
+  programs that are gone (of any prefix). Uninstall entries whose uninstaller and folder are gone
+  are removed too; startup entries whose program is gone, and Windows Installer products whose
+  package is gone, are only asked about. Prints one line per removal ("removed KEY",
   "removed KEY value NAME", or "removed menu entry FILE" and why in brackets), then the summary.
 
   --dry-run           print "would remove ..." lines and change nothing at all
@@ -36,6 +39,10 @@ inline constexpr std::string_view CleanCommandHelp =
   --no-fonts          do not check the font list
   --slow              pause a second after each DLL registered
   --no-menu-entries   leave the desktop's menu entries alone
+  --no-uninstall-entries
+                      leave the programs list of Add/Remove Programs alone
+  --no-startup-entries
+                      do not look for startup entries whose program is gone
 
 Exit status: 0 done, 1 could not do it (Wine running, the registry cannot be written), 2 wrong
 usage.

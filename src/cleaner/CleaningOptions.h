@@ -19,6 +19,10 @@ struct CleaningOptions {
     bool dryRun = false;
     // "Do not clean Wine's menu entries": leave the user's desktop menus alone.
     bool skipMenuEntries = false;
+    // "Do not clean uninstall entries": leave the programs list of Add/Remove Programs alone.
+    bool skipUninstallEntries = false;
+    // "Do not check startup entries": ask about no startup entry whose program is gone.
+    bool skipStartupEntries = false;
     // The user's desktop folders, whose menu entries of programs that are gone the run moves
     // to the trash; none: the run does not look at the desktop (a test's world, say).
     std::optional<DesktopFolders> desktop = std::nullopt;

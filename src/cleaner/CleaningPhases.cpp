@@ -7,8 +7,10 @@
 #include "cleaner/InterfacePhase.h"
 #include "cleaner/MenuEntryPhase.h"
 #include "cleaner/RegistrationPass.h"
+#include "cleaner/StartupEntryPhase.h"
 #include "cleaner/SystemFileListPhase.h"
 #include "cleaner/TypeLibraryPhase.h"
+#include "cleaner/UninstallEntryPhase.h"
 
 namespace kestrova::cleaner {
 
@@ -31,6 +33,8 @@ std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases()
     phases.push_back(std::make_unique<RegistrationPass>());
     phases.push_back(inEachView(std::make_unique<InterfacePhase>()));
     phases.push_back(inEachView(std::make_unique<TypeLibraryPhase>()));
+    phases.push_back(inEachView(std::make_unique<UninstallEntryPhase>()));
+    phases.push_back(inEachView(std::make_unique<StartupEntryPhase>()));
     phases.push_back(std::make_unique<MenuEntryPhase>());
     return phases;
 }

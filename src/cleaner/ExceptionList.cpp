@@ -45,6 +45,8 @@ std::string_view sectionName(ExceptionSection section)
     case ExceptionSection::AppPaths: return "App Paths";
     case ExceptionSection::BadFiles: return "BadFiles";
     case ExceptionSection::MenuEntries: return "MenuEntries";
+    case ExceptionSection::Uninstall: return "Uninstall";
+    case ExceptionSection::Startup: return "Startup";
     }
     return {};
 }

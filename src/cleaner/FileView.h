@@ -25,8 +25,12 @@ class ViewedFiles {
 
     // FileServices::FileExists for the path as the view's programs reach it.
     bool FileExists(std::string_view path) const;
+    // FileServices::FolderExists likewise.
+    bool FolderExists(std::string_view path) const;
 
   private:
+    bool exists(std::string_view path, bool (system::FileServices::*test)(std::string_view) const) const;
+
     const system::FileServices& m_files;
     FileView m_view;
     std::string m_windowsDir;

@@ -25,6 +25,8 @@ class RegistryView {
     static RegistryView wow32() { return RegistryView(true, true); }
 
     bool is32BitView() const { return m_is32Bit; }
+    // Whether the machine is 64-bit, with a view of its 32-bit programs beside its own.
+    bool has32BitView() const { return m_has32BitView; }
 
     // Where a key lies in this view, given its path in the machine's own view: below
     // HKEY_CLASSES_ROOT and Software\Classes in Wow6432Node, below the machine's Software in

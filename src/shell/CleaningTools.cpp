@@ -26,6 +26,8 @@ cleaner::CleaningOptions optionsOf(const MainWindow& mainWindow)
     options.skipFontCheck = ticked(mainWindow, "skipFontCheck");
     options.slowDllRegistration = ticked(mainWindow, "slowDllRegistration");
     options.skipMenuEntries = ticked(mainWindow, "skipMenuEntries");
+    options.skipUninstallEntries = ticked(mainWindow, "skipUninstallEntries");
+    options.skipStartupEntries = ticked(mainWindow, "skipStartupEntries");
     if (!options.skipMenuEntries)
         options.desktop = cleaner::DesktopFolders::ofThisUser();
     return options;

@@ -84,7 +84,7 @@ MainWindow::MainWindow(ShellApplication& app) : m_app(app), m_cleaningPhases(cle
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(app.caption());
-    setFixedSize(780, 534);
+    setFixedSize(780, 558);
 
     buildHeading();
     buildPanel();
@@ -184,12 +184,12 @@ void MainWindow::buildDescription()
         note("registrationAdvice",
              "It is not necessary to register DLL or OCX  files each time you clean the Registry. You should use this "
              "option about once a month.",
-             QColor(255, 128, 0), {20, 414, 740, 20}, this);
+             QColor(255, 128, 0), {20, 438, 740, 20}, this);
     note("damagedDllNote",
          "Note: If an error occurs while registering a file then the Dll file maybe damaged or it contains an invalid "
          "parameter. Try replacing the file. Click on the close button of the error message window and continue. See "
          "the Readme file.",
-         QColor(255, 0, 0), {20, 436, 740, 36}, this);
+         QColor(255, 0, 0), {20, 460, 740, 36}, this);
 }
 
 void MainWindow::buildOptions()
@@ -206,6 +206,8 @@ void MainWindow::buildOptions()
         {"skipFontCheck", "Do not check Fonts", options.doNotCheckFonts, {420, 340}},
         {"slowDllRegistration", "Register DLLs slower so I can watch", false, {420, 364}},
         {"skipMenuEntries", "Do not clean Wine's menu entries", false, {60, 388}},
+        {"skipUninstallEntries", "Do not clean uninstall entries", false, {60, 412}},
+        {"skipStartupEntries", "Do not check startup entries", false, {420, 412}},
     };
     for (const auto& box : boxes) {
         auto* check = makeNamed<QCheckBox>(box.name, QString::fromUtf8(box.caption), this);
@@ -227,11 +229,11 @@ void MainWindow::buildOptions()
         {"addKeyNotToRead",
          "Add Registry Keys not to read",
          "Use this button to add Registry Keys that you do not want Kestrova to read or remove",
-         {150, 488, 220, 30}},
+         {150, 512, 220, 30}},
         {"addDllNotToRegister",
          "Add DLLs not to register",
          "Use this button to add DLL files that you do not want Kestrova to register",
-         {410, 488, 220, 30}},
+         {410, 512, 220, 30}},
     };
     for (std::size_t i = 0; i < m_exceptionButtons.size(); ++i) {
         auto* command = makeNamed<QPushButton>(buttons[i].name, QString::fromUtf8(buttons[i].caption), this);

@@ -6,11 +6,11 @@ namespace kestrova::startup {
 
 using platform::equalsIgnoringAsciiCase;
 
-const std::array<StartupKey, 8>& startupKeys()
+const std::array<StartupKey, 12>& startupKeys()
 {
     // The shown paths are the texts users of the editor know, odd spellings and the blank after
     // the root included; those of the 32-bit view say so.
-    static const std::array<StartupKey, 8> keys{{
+    static const std::array<StartupKey, 12> keys{{
         {system::LocalMachine, R"(Software\Microsoft\Windows\CurrentVersion\Run)",
          R"(HKEY_LOCAL_MACHINE\ Software\Microsoft\Windows\Currentversion\Run\)",
          R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run)", true},
@@ -35,6 +35,20 @@ const std::array<StartupKey, 8>& startupKeys()
         {system::LocalMachine, R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunOnce)",
          R"(32-bit view: HKEY_LOCAL_MACHINE\ Software\Wow6432Node\Microsoft\Windows\Currentversion\RunOnce\)",
          R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunOnce)", false},
+        // The keys that start a program once more, last, so that a key's last part alone keeps
+        // naming the key it named before them.
+        {system::CurrentUser, R"(Software\Microsoft\Windows\CurrentVersion\RunOnce)",
+         R"(HKEY_CURRENT_USER\ Software\Microsoft\Windows\Currentversion\RunOnce\)",
+         R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\RunOnce)", false},
+        {system::LocalMachine, R"(Software\Microsoft\Windows\CurrentVersion\RunServicesOnce)",
+         R"(HKEY_LOCAL_MACHINE\ Software\Microsoft\Windows\Currentversion\RunServicesOnce\)",
+         R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\RunServicesOnce)", false},
+        {system::CurrentUser, R"(Software\Microsoft\Windows\CurrentVersion\RunServicesOnce)",
+         R"(HKEY_CURRENT_USER\ Software\Microsoft\Windows\Currentversion\RunServicesOnce\)",
+         R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\RunServicesOnce)", false},
+        {system::LocalMachine, R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunServicesOnce)",
+         R"(32-bit view: HKEY_LOCAL_MACHINE\ Software\Wow6432Node\Microsoft\Windows\Currentversion\RunServicesOnce\)",
+         R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunServicesOnce)", false},
     }};
     return keys;
 }

@@ -1,6 +1,6 @@
-// The registry keys whose values name the programs started at boot: the machine's and the
-// user's, and on a 64-bit machine the machine's keys of its 32-bit programs' view, where their
-// installers put them.
+// The registry keys whose values name the programs started at boot or at the next start (Run,
+// RunOnce, RunServices, RunServicesOnce): the machine's and the user's, and on a 64-bit machine
+// the machine's keys of its 32-bit programs' view, where their installers put them.
 #pragma once
 
 #include "system/RegistryAccess.h"
@@ -22,7 +22,7 @@ struct StartupKey {
 };
 
 // In the order the editor visits them.
-const std::array<StartupKey, 8>& startupKeys();
+const std::array<StartupKey, 12>& startupKeys();
 
 // A key as the command line names it, without regard to case: the root (HKEY_LOCAL_MACHINE or
 // HKLM, HKEY_CURRENT_USER or HKCU), a backslash, then the key's path or only its last part (Run,

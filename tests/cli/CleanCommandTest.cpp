@@ -303,3 +303,78 @@ TEST_F(CleanCommandTest, AReadOnlyHiveIsSaidBeforeAnyScanAndAPreviewStillPreview
 }
 
 } // namespace
+
+// The prefix after real installers (tests/data/uninstall): the Uninstall entries whose program
+// is gone are removed and given back by the undo file; startup entries and installer products
+// are only asked about, and without a person they stay; the flags leave each kind alone.
+class CleanCommandInstallsTest : public ::testing::Test {
+protected:
+    CleanCommandInstallsTest() : folder(fs::temp_directory_path() / ("kestrova-installs-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "dosdevices");
+        fs::create_directories(folder / "drive_c");
+        fs::create_symlink("../drive_c", folder / "dosdevices" / "c:");
+        kestrova::testing::layOutRecordedPrefix(folder, kestrova::testing::RecordedEntries::Installed);
+    }
+    ~CleanCommandInstallsTest() override { fs::remove_all(folder); }
+
+    Outcome clean(std::vector<std::string> options)
+    {
+        std::vector<std::string> words = {"--machine", folder.string(), "clean", "--no-dll", "--no-ocx",
+                                          "--no-menu-entries"};
+        words.insert(words.end(), options.begin(), options.end());
+        return runWords(words);
+    }
+
+    fs::path folder;
+};
+
+const std::vector<std::string> DeadUninstallEntries = {
+    R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvUserGone)",
+    R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvGone64)",
+    R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvIconOnly64)",
+    R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\KvGone32)",
+};
+
+TEST_F(CleanCommandInstallsTest, UninstallEntriesGoAndComeBackStartupEntriesAreOnlyReported)
+{
+    const std::string machineBefore = exported(folder, "HKEY_LOCAL_MACHINE");
+    // The run keeps its options in the user's settings: the rest of the user's keys is compared.
+    const std::string userBefore = exported(folder, "HKEY_CURRENT_USER\\Software\\Microsoft");
+
+    const Outcome preview = clean({"--dry-run", "--remove-uncertain"});
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    // Unattended, only the entry on the drive that is not mounted goes with --remove-uncertain.
+    std::vector<std::string> previewed = DeadUninstallEntries;
+    previewed.push_back(R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvNetwork64)");
+    std::sort(previewed.begin(), previewed.end());
+    EXPECT_EQ(linesStartingWith(preview.out, "would remove "), previewed) << preview.out;
+    const std::string questions = preview.out + preview.err;
+    for (const char* found : {"KvGone Tray", "KvGone32 Service", "KvUserGone Cleanup", "KvMsiGone32"})
+        EXPECT_NE(questions.find(found), std::string::npos) << found;
+    EXPECT_EQ(exported(folder, "HKEY_LOCAL_MACHINE"), machineBefore);
+
+    const Outcome cleaned = clean({});
+    ASSERT_EQ(cleaned.status, 0) << cleaned.err;
+    EXPECT_EQ(linesStartingWith(cleaned.out, "removed "), DeadUninstallEntries) << cleaned.out;
+    const fs::path undoFile = folder / "drive_c" / "windows" / "system32" / "KvUndo.reg";
+    const Outcome undone = runWords({"--machine", folder.string(), "undo", undoFile.string()});
+    ASSERT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(exported(folder, "HKEY_LOCAL_MACHINE"), machineBefore);
+    EXPECT_EQ(exported(folder, "HKEY_CURRENT_USER\\Software\\Microsoft"), userBefore);
+}
+
+TEST_F(CleanCommandInstallsTest, EachFlagLeavesItsKindAlone)
+{
+    const Outcome noUninstall = clean({"--dry-run", "--no-uninstall-entries"});
+    ASSERT_EQ(noUninstall.status, 0) << noUninstall.err;
+    EXPECT_EQ(linesStartingWith(noUninstall.out, "would remove "), std::vector<std::string>{}) << noUninstall.out;
+    EXPECT_EQ((noUninstall.out + noUninstall.err).find("KvMsiGone32"), std::string::npos);
+    EXPECT_NE((noUninstall.out + noUninstall.err).find("KvGone Tray"), std::string::npos);
+
+    const Outcome noStartup = clean({"--dry-run", "--no-startup-entries"});
+    ASSERT_EQ(noStartup.status, 0) << noStartup.err;
+    EXPECT_EQ(linesStartingWith(noStartup.out, "would remove "), DeadUninstallEntries) << noStartup.out;
+    EXPECT_EQ((noStartup.out + noStartup.err).find("KvGone Tray"), std::string::npos);
+}

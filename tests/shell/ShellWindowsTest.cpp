@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <set>
+#include <vector>
 
 using namespace kestrova;
 using namespace kestrova::shell;
@@ -314,6 +315,9 @@ TEST_F(ShellWindowsTest, TheMainWindowShowsEveryCaptionAndRestoresTheOptions)
         {"skipOcxRegistration", "Do not register OCX files"},
         {"skipFontCheck", "Do not check Fonts"},
         {"slowDllRegistration", "Register DLLs slower so I can watch"},
+        {"skipMenuEntries", "Do not clean Wine's menu entries"},
+        {"skipUninstallEntries", "Do not clean uninstall entries"},
+        {"skipStartupEntries", "Do not check startup entries"},
         {"addKeyNotToRead", "Add Registry Keys not to read"},
         {"addDllNotToRegister", "Add DLLs not to register"},
     };
@@ -347,6 +351,29 @@ TEST_F(ShellWindowsTest, TheMainWindowShowsEveryCaptionAndRestoresTheOptions)
         EXPECT_FALSE(label->font().bold()) << tool;
     }
     EXPECT_EQ(control(form, "toolPanel")->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+// The options, the notes shown under them during a run and the buttons below have fixed places:
+// each lies inside the window, clear of every other, and each option's caption fits its box.
+TEST_F(ShellWindowsTest, TheOptionsNotesAndButtonsOfTheMainWindowDoNotOverlap)
+{
+    start(true);
+    MainWindow* form = shell->mainWindow();
+    std::vector<QWidget*> placed;
+    for (QCheckBox* option : form->findChildren<QCheckBox*>()) {
+        EXPECT_LE(option->sizeHint().width(), option->width()) << option->objectName().toStdString();
+        placed.push_back(option);
+    }
+    ASSERT_GE(placed.size(), 7u);
+    for (const char* name : {"pleaseWait", "registrationAdvice", "damagedDllNote", "descriptionLine", "addKeyNotToRead",
+                             "addDllNotToRegister"})
+        placed.push_back(control(form, name));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_TRUE(form->rect().contains(placed[i]->geometry())) << placed[i]->objectName().toStdString();
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i]->geometry().intersects(placed[j]->geometry()))
+                << placed[i]->objectName().toStdString() << " and " << placed[j]->objectName().toStdString();
+    }
 }
 
 TEST_F(ShellWindowsTest, ThePointerLightsThePanelAndOneToolAtATime)

@@ -25,7 +25,11 @@ TEST(StartupKeys, TheCommandLineNamesEachKeyShortOrInFull)
         {"HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", 5},
         {"hkey_local_machine\\software\\wow6432node\\microsoft\\windows\\currentversion\\runservices\\", 6},
         {"HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 7},
-        {"HKCU\\RunOnce", -1},
+        // The keys that start a program once more.
+        {"HKCU\\RunOnce", 8},
+        {"HKLM\\RunServicesOnce", 9},
+        {"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", 10},
+        {"HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce", 11},
         {"HKCU\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", -1},
         {"", -1},
         {"Run", -1},

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path RecordedFolder = fs::path(KESTROVA_TEST_DATA) / "views";
+const fs::path InstalledFolder = fs::path(KESTROVA_TEST_DATA) / "uninstall";
 
 // Host paths below drive_c of the planted registrations that live: each is named through the
 // view that finds it (a 32-bit program's system32 is syswow64, its %ProgramFiles% the x86 one).
@@ -43,6 +44,14 @@ void touch(const fs::path& file)
     EXPECT_TRUE(out.good()) << "cannot write " << file;
 }
 
+void touchListed(const fs::path& drive, const fs::path& list)
+{
+    std::istringstream files(readText(list));
+    for (std::string line; std::getline(files, line);)
+        if (!line.empty())
+            touch(drive / line);
+}
+
 } // namespace
 
 void layOutRecordedPrefix(const fs::path& folder, RecordedEntries entries)
@@ -50,16 +59,20 @@ void layOutRecordedPrefix(const fs::path& folder, RecordedEntries entries)
     std::string hive = readText(RecordedFolder / "fresh-system.reg");
     if (entries == RecordedEntries::Planted)
         hive += "\n" + readText(RecordedFolder / "planted-system.reg");
+    if (entries == RecordedEntries::Installed)
+        hive += "\n" + readText(InstalledFolder / "planted-system.reg");
     std::ofstream(folder / "system.reg", std::ios::binary | std::ios::trunc) << hive;
 
     const fs::path drive = folder / "drive_c";
-    std::istringstream files(readText(RecordedFolder / "fresh-files.txt"));
-    for (std::string line; std::getline(files, line);)
-        if (!line.empty())
-            touch(drive / line);
+    touchListed(drive, RecordedFolder / "fresh-files.txt");
     if (entries == RecordedEntries::Planted)
         for (const auto file : PlantedLiveFiles)
             touch(drive / std::string(file));
+    if (entries == RecordedEntries::Installed) {
+        std::ofstream(folder / "user.reg", std::ios::binary | std::ios::trunc)
+            << readText(InstalledFolder / "fresh-user.reg") << "\n" << readText(InstalledFolder / "planted-user.reg");
+        touchListed(drive, InstalledFolder / "planted-files.txt");
+    }
 }
 
 const std::vector<std::string_view>& plantedDeadEntries()

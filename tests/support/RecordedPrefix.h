@@ -12,10 +12,13 @@ namespace kestrova::testing {
 enum class RecordedEntries {
     FreshOnly, // the prefix as wineboot left it
     Planted,   // with the live and dead registrations written into both registry views
+    Installed, // with the Uninstall and startup entries of the installers of tests/data/uninstall
 };
 
 // Writes the recorded system.reg into `folder` (over any there) and the recorded files into its
-// drive_c; with the planted entries, also the files of their live registrations.
+// drive_c; with the planted entries, also the files of their live registrations; with the
+// installed ones, their keys, the recorded user.reg with the user's (over any there), and the
+// files the installers left.
 void layOutRecordedPrefix(const std::filesystem::path& folder, RecordedEntries entries);
 
 // The planted registrations whose files are gone, as a run names what it removes: keys by their
