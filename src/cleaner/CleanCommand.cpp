@@ -36,6 +36,8 @@ platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::stri
             parsed.options.slowDllRegistration = true;
         else if (word == "--no-menu-entries")
             parsed.options.skipMenuEntries = true;
+        else if (word == "--no-progids")
+            parsed.options.skipProgIds = true;
         else if (word == "--help" && arguments.size() == 1)
             parsed.showHelp = true;
         else

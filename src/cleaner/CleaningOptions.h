@@ -19,6 +19,8 @@ struct CleaningOptions {
     bool dryRun = false;
     // "Do not clean Wine's menu entries": leave the user's desktop menus alone.
     bool skipMenuEntries = false;
+    // "Do not clean dead ProgIDs": leave document types and the extensions bound to them alone.
+    bool skipProgIds = false;
     // The user's desktop folders, whose menu entries of programs that are gone the run moves
     // to the trash; none: the run does not look at the desktop (a test's world, say).
     std::optional<DesktopFolders> desktop = std::nullopt;

@@ -6,6 +6,7 @@
 #include "cleaner/FileTypePhase.h"
 #include "cleaner/InterfacePhase.h"
 #include "cleaner/MenuEntryPhase.h"
+#include "cleaner/ProgIdPhase.h"
 #include "cleaner/RegistrationPass.h"
 #include "cleaner/SystemFileListPhase.h"
 #include "cleaner/TypeLibraryPhase.h"
@@ -31,6 +32,7 @@ std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases()
     phases.push_back(std::make_unique<RegistrationPass>());
     phases.push_back(inEachView(std::make_unique<InterfacePhase>()));
     phases.push_back(inEachView(std::make_unique<TypeLibraryPhase>()));
+    phases.push_back(inEachView(std::make_unique<ProgIdPhase>()));
     phases.push_back(std::make_unique<MenuEntryPhase>());
     return phases;
 }

@@ -45,6 +45,7 @@ std::string_view sectionName(ExceptionSection section)
     case ExceptionSection::AppPaths: return "App Paths";
     case ExceptionSection::BadFiles: return "BadFiles";
     case ExceptionSection::MenuEntries: return "MenuEntries";
+    case ExceptionSection::ProgIds: return "ProgIDs";
     }
     return {};
 }

@@ -18,10 +18,10 @@
 namespace kestrova::cleaner {
 
 // The sections whose entries except a key or a file from the scans.
-enum class ExceptionSection { ClassKey, Extension, TypeLib, AppPaths, BadFiles, MenuEntries };
+enum class ExceptionSection { ClassKey, Extension, TypeLib, AppPaths, BadFiles, MenuEntries, ProgIds };
 
 // The section's name in the file: "ClassKey", "Extension", "TypeLib", "App Paths", "BadFiles",
-// "MenuEntries" (desktop files by their host path).
+// "MenuEntries" (desktop files by their host path), "ProgIDs" (document types by their key name).
 std::string_view sectionName(ExceptionSection section);
 
 inline constexpr std::string_view ExceptionListFileName = "Badfile.sfc";

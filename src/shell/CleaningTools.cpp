@@ -26,6 +26,7 @@ cleaner::CleaningOptions optionsOf(const MainWindow& mainWindow)
     options.skipFontCheck = ticked(mainWindow, "skipFontCheck");
     options.slowDllRegistration = ticked(mainWindow, "slowDllRegistration");
     options.skipMenuEntries = ticked(mainWindow, "skipMenuEntries");
+    options.skipProgIds = ticked(mainWindow, "skipProgIds");
     if (!options.skipMenuEntries)
         options.desktop = cleaner::DesktopFolders::ofThisUser();
     return options;

@@ -314,6 +314,7 @@ TEST_F(ShellWindowsTest, TheMainWindowShowsEveryCaptionAndRestoresTheOptions)
         {"skipOcxRegistration", "Do not register OCX files"},
         {"skipFontCheck", "Do not check Fonts"},
         {"slowDllRegistration", "Register DLLs slower so I can watch"},
+        {"skipProgIds", "Do not clean dead ProgIDs"},
         {"addKeyNotToRead", "Add Registry Keys not to read"},
         {"addDllNotToRegister", "Add DLLs not to register"},
     };
