@@ -20,6 +20,8 @@ namespace {
 
 using system::ClassesRoot;
 
+constexpr std::string_view UserClassesKey = "Software\\Classes\\";
+
 // Keys directly under HKEY_CLASSES_ROOT that are no document type, though some carry verbs or an
 // icon: the registrations other scans judge, and the shell's own kinds of object, whose verbs
 // apply to every file, folder or drive and must never go as a whole.
@@ -160,8 +162,7 @@ class ProgIdScan {
         const std::string key = m_keysAbove + enumerated;
         const std::string type = registry().GetRegValue(key, "", ClassesRoot);
         // One character names no type (the file type phase's rule), blanks alone none either.
-        if (platform::toUtf16(type).size() < 2 || withoutBlanks(type).empty() ||
-            registry().hasKey(ClassesRoot, m_keysAbove + type) ||
+        if (platform::toUtf16(type).size() < 2 || withoutBlanks(type).empty() || typeExists(type) ||
             m_context.exceptions.excepts(ExceptionSection::Extension, name))
             return SubkeyOutcome::Kept;
         m_context.showScanning(ClassesRoot, key);
@@ -171,6 +172,14 @@ class ProgIdScan {
         if (owned)
             return SubkeyOutcome::Kept;
         return m_context.removal.removeKey(ClassesRoot, key) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+    }
+
+    // A type of the view, among the machine's classes or the user's own (where a program
+    // installed for one user registers its types).
+    bool typeExists(const std::string& type)
+    {
+        return registry().hasKey(ClassesRoot, m_keysAbove + type) ||
+               registry().hasKey(system::RegRoot::CurrentUser, std::string(UserClassesKey) + m_keysAbove + type);
     }
 
     static std::u16string folded(std::string_view name) { return platform::foldCase(platform::toUtf16(name)); }

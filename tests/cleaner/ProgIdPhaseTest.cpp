@@ -38,6 +38,8 @@ constexpr std::string_view Hive = R"hive(
 [Software\\Classes\\.systembinding]
 @="Never.Document"
 "Content Type"="text/x-never"
+[Software\\Classes\\.toauser]
+@="User.Document"
 [Software\\Classes\\.typed]
 @="Dead.Document"
 "Content Type"="text/x-dead"
@@ -86,7 +88,11 @@ class ProgIdPhaseTest : public ::testing::Test {
   protected:
     ProgIdPhaseTest()
     {
+        // A program installed for one user registers its type among the user's classes.
         world.machine.systemReg(Hive)
+            .userReg(R"([Software\\Classes\\User.Document\\shell\\open\\command]
+@="C:\\windows\\system32\\notepad.exe \"%1\""
+)")
             .file(R"(C:\windows\system32\live.dll)")
             .file(R"(C:\windows\system32\notepad.exe)")
             .file(R"(C:\Program Files\App\app.exe)")
@@ -117,9 +123,10 @@ TEST_F(ProgIdPhaseTest, RemovesDeadTypesAndUnbindsTheirExtensions)
 {
     runPhase();
     EXPECT_EQ(world.view.removed, Removed);
-    for (const char* kept : {"Delegate.Document", "Directory", "Excepted.Document", "LiveClass.Control",
-                             "LiveIcon.Document", "LiveVerb.Document", "Net.Document", "NoFiles.Document",
-                             "Placeholder.Document", ".exceptedext", ".livebound", ".onechar", ".systembinding"})
+    for (const char* kept :
+         {"Delegate.Document", "Directory", "Excepted.Document", "LiveClass.Control", "LiveIcon.Document",
+          "LiveVerb.Document", "Net.Document", "NoFiles.Document", "Placeholder.Document", ".exceptedext", ".livebound",
+          ".onechar", ".systembinding", ".toauser"})
         EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, kept)) << kept;
     EXPECT_FALSE(world.hasValue(RegRoot::ClassesRoot, ".typed", ""));
     EXPECT_TRUE(world.hasValue(RegRoot::ClassesRoot, ".typed", "Content Type"));
