@@ -39,7 +39,7 @@ _kestrova()
             ;;
         machines) COMPREPLY=($(compgen -W "--json" -- "$cur")) ;;
         clean)
-            COMPREPLY=($(compgen -W "--dry-run --remove-uncertain --no-dll --no-ocx --no-fonts --slow --no-menu-entries --json --exit-code --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--dry-run --remove-uncertain --no-dll --no-ocx --no-fonts --slow --no-menu-entries --no-progids --no-uninstall-entries --no-startup-entries --json --exit-code --help" -- "$cur"))
             ;;
         snapshot)
             case $sub in

@@ -21,6 +21,9 @@ complete -c kestrova -n "__fish_seen_subcommand_from clean" -l no-dll -d 'Do not
 complete -c kestrova -n "__fish_seen_subcommand_from clean" -l no-ocx -d 'Do not register OCX files'
 complete -c kestrova -n "__fish_seen_subcommand_from clean" -l no-fonts -d 'Do not check the font list'
 complete -c kestrova -n "__fish_seen_subcommand_from clean" -l no-menu-entries -d "Leave the desktop's menu entries alone"
+complete -c kestrova -n "__fish_seen_subcommand_from clean" -l no-progids -d "Leave document types (ProgIDs) alone"
+complete -c kestrova -n "__fish_seen_subcommand_from clean" -l no-uninstall-entries -d "Leave the Add/Remove Programs list alone"
+complete -c kestrova -n "__fish_seen_subcommand_from clean" -l no-startup-entries -d "Do not look for dead startup entries"
 complete -c kestrova -n "__fish_seen_subcommand_from clean" -l slow -d 'Pause after each DLL'
 complete -c kestrova -n "__fish_seen_subcommand_from clean" -l json -d 'Print JSON'
 complete -c kestrova -n "__fish_seen_subcommand_from clean" -l exit-code -d 'Exit 3 when something is found'

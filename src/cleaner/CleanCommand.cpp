@@ -40,6 +40,8 @@ platform::Result<CleanArguments> parseCleanArguments(const std::vector<std::stri
             parsed.options.skipUninstallEntries = true;
         else if (word == "--no-startup-entries")
             parsed.options.skipStartupEntries = true;
+        else if (word == "--no-progids")
+            parsed.options.skipProgIds = true;
         else if (word == "--help" && arguments.size() == 1)
             parsed.showHelp = true;
         else

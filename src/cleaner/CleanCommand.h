@@ -19,8 +19,8 @@ namespace kestrova::cleaner {
 inline constexpr std::string_view CleanCommandHelp =
     R"(Usage: kestrova [--machine DIR] clean [--dry-run] [--remove-uncertain]
                                        [--no-dll] [--no-ocx] [--no-fonts] [--slow]
-                                       [--no-menu-entries] [--no-uninstall-entries]
-                                       [--no-startup-entries]
+                                       [--no-menu-entries] [--no-progids]
+                                       [--no-uninstall-entries] [--no-startup-entries]
 
   Removes from the registry the entries that name files which no longer exist, each recorded
   first in the undo file (windows\system32\KvUndo.reg of the machine; `kestrova undo` imports it
@@ -39,6 +39,7 @@ inline constexpr std::string_view CleanCommandHelp =
   --no-fonts          do not check the font list
   --slow              pause a second after each DLL registered
   --no-menu-entries   leave the desktop's menu entries alone
+  --no-progids        leave document types (ProgIDs) and the extensions bound to them alone
   --no-uninstall-entries
                       leave the programs list of Add/Remove Programs alone
   --no-startup-entries

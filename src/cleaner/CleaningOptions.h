@@ -23,6 +23,8 @@ struct CleaningOptions {
     bool skipUninstallEntries = false;
     // "Do not check startup entries": ask about no startup entry whose program is gone.
     bool skipStartupEntries = false;
+    // "Do not clean dead ProgIDs": leave document types and the extensions bound to them alone.
+    bool skipProgIds = false;
     // The user's desktop folders, whose menu entries of programs that are gone the run moves
     // to the trash; none: the run does not look at the desktop (a test's world, say).
     std::optional<DesktopFolders> desktop = std::nullopt;

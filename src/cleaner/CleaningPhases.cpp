@@ -6,6 +6,7 @@
 #include "cleaner/FileTypePhase.h"
 #include "cleaner/InterfacePhase.h"
 #include "cleaner/MenuEntryPhase.h"
+#include "cleaner/ProgIdPhase.h"
 #include "cleaner/RegistrationPass.h"
 #include "cleaner/StartupEntryPhase.h"
 #include "cleaner/SystemFileListPhase.h"
@@ -33,6 +34,7 @@ std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases()
     phases.push_back(std::make_unique<RegistrationPass>());
     phases.push_back(inEachView(std::make_unique<InterfacePhase>()));
     phases.push_back(inEachView(std::make_unique<TypeLibraryPhase>()));
+    phases.push_back(inEachView(std::make_unique<ProgIdPhase>()));
     phases.push_back(inEachView(std::make_unique<UninstallEntryPhase>()));
     phases.push_back(inEachView(std::make_unique<StartupEntryPhase>()));
     phases.push_back(std::make_unique<MenuEntryPhase>());

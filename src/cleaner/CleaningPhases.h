@@ -9,8 +9,9 @@
 namespace kestrova::cleaner {
 
 // File types, class keys, application paths, system file lists, component registration,
-// interfaces, type libraries, then the desktop's menu entries. Every registry scan runs in each
-// registry view of the machine; the registration pass and the menu entries once.
+// interfaces, type libraries, document types (ProgIDs), then the desktop's menu entries. Every
+// registry scan runs in each registry view of the machine; the registration pass and the menu
+// entries once.
 std::vector<std::unique_ptr<CleaningPhase>> cleaningPhases();
 
 } // namespace kestrova::cleaner

@@ -47,6 +47,7 @@ std::string_view sectionName(ExceptionSection section)
     case ExceptionSection::MenuEntries: return "MenuEntries";
     case ExceptionSection::Uninstall: return "Uninstall";
     case ExceptionSection::Startup: return "Startup";
+    case ExceptionSection::ProgIds: return "ProgIDs";
     }
     return {};
 }

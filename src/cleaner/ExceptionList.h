@@ -18,11 +18,11 @@
 namespace kestrova::cleaner {
 
 // The sections whose entries except a key or a file from the scans.
-enum class ExceptionSection { ClassKey, Extension, TypeLib, AppPaths, BadFiles, MenuEntries, Uninstall, Startup };
+enum class ExceptionSection { ClassKey, Extension, TypeLib, AppPaths, BadFiles, MenuEntries, Uninstall, Startup, ProgIds };
 
 // The section's name in the file: "ClassKey", "Extension", "TypeLib", "App Paths", "BadFiles",
 // "MenuEntries" (desktop files by their host path), "Uninstall" (entries by their key's name),
-// "Startup" (startup entries by their value's name).
+// "Startup" (startup entries by their value's name), "ProgIDs" (document types by their key name).
 std::string_view sectionName(ExceptionSection section);
 
 inline constexpr std::string_view ExceptionListFileName = "Badfile.sfc";

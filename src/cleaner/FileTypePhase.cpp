@@ -1,6 +1,6 @@
 #include "cleaner/FileTypePhase.h"
 
-#include "cleaner/RegisteredClass.h"
+#include "cleaner/ExtensionOwnership.h"
 #include "cleaner/SubkeyWalk.h"
 #include "platform/TextEncoding.h"
 
@@ -13,72 +13,10 @@ namespace {
 
 using system::ClassesRoot;
 
-constexpr std::string_view ContentType = "Content Type";
-constexpr std::string_view PerceivedType = "PerceivedType";
-constexpr std::string_view ShellExtensionHandler = "\\Shellex\\{bb2e617c-0920-11d1-9a0b-00c04fc2d6c1}";
-constexpr std::string_view InfoTipHandler = "\\Shellex\\{00021500-0000-0000-C000-000000000046}";
-constexpr std::string_view PersistentHandler = "\\persistentHandler";
-constexpr std::string_view OpenCommand = "\\Shell\\open\\command";
-
 bool isBoundToClass(std::string_view defaultValue)
 {
     return platform::toUtf16(defaultValue).size() >= 2;
 }
-
-class ExtensionKey {
-public:
-    // key: the extension's key in the view; fileView: how the view's programs find files.
-    ExtensionKey(CleaningContext& context, const std::string& key, FileView fileView)
-        : m_context(context), m_key(key), m_fileView(fileView)
-    {
-    }
-
-    // Whether something still vouches for the key. Any one that does keeps it: a stale info-tip
-    // handler does not make a working open command dead, nor a dead command a perceived type.
-    bool isOwned()
-    {
-        if (registry().hasValue(ClassesRoot, m_key, ContentType) && !has(OpenCommand))
-            return true;
-        if (has(ShellExtensionHandler))
-            return true;
-        if (has(InfoTipHandler) && namesRegisteredClass(InfoTipHandler))
-            return true;
-        if (has(OpenCommand) && openCommandRuns())
-            return true;
-        if (has(PersistentHandler) && namesRegisteredClass(PersistentHandler))
-            return true;
-        return !registry().GetRegValue(m_key, PerceivedType, ClassesRoot).empty();
-    }
-
-private:
-    system::RegistryAccess& registry() { return m_context.registry(); }
-    bool has(std::string_view subkey) { return registry().hasKey(ClassesRoot, m_key + std::string(subkey)); }
-
-    bool namesRegisteredClass(std::string_view subkey)
-    {
-        return isClassRegistered(registry(), registry().GetRegValue(m_key + std::string(subkey), "", ClassesRoot));
-    }
-
-    // A key without an open command has nothing that could have died.
-    bool openCommandRuns()
-    {
-        if (!has(OpenCommand))
-            return true;
-        const std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
-        switch (m_context.references.check(command, FileReferenceUse::OpenCommand, m_fileView).verdict) {
-        case FileReferenceVerdict::Exists:
-        case FileReferenceVerdict::CannotJudge: return true;
-        // A program on a drive out of reach is gone as far as this phase can tell: it asks nothing.
-        case FileReferenceVerdict::NotLocal:
-        case FileReferenceVerdict::Missing: break;
-        }
-        return false;
-    }
-
-    CleaningContext& m_context;
-    const std::string& m_key;
-    FileView m_fileView;
-};
 
 // keysAbove: the view's path to its extension keys ("" or "Wow6432Node\").
 SubkeyOutcome examine(CleaningContext& context, const std::string& name, const std::string& keysAbove,
@@ -92,7 +30,7 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
     context.showScanning(ClassesRoot, key);
     if (isBoundToClass(context.registry().GetRegValue(key, "", ClassesRoot)))
         return SubkeyOutcome::Kept;
-    if (context.exceptions.excepts(ExceptionSection::Extension, name) || ExtensionKey(context, key, fileView).isOwned())
+    if (context.exceptions.excepts(ExceptionSection::Extension, name) || isExtensionOwned(context, key, keysAbove, fileView))
         return SubkeyOutcome::Kept;
     return context.removal.removeKey(ClassesRoot, key) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }

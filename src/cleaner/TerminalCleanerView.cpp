@@ -32,8 +32,9 @@ QuotedPathAnswer TerminalCleanerView::askAboutQuotedPath(std::string_view value,
 void TerminalCleanerView::entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName)
 {
     m_out << (m_dryRun ? "would remove " : "removed ") << oneLine(fullKeyPath);
+    // The default value has no name of its own; the registry editor's word for it stands in.
     if (valueName)
-        m_out << " value " << oneLine(*valueName);
+        m_out << " value " << (valueName->empty() ? std::string("(Default)") : oneLine(*valueName));
     m_out << '\n';
 }
 

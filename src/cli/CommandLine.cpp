@@ -56,8 +56,8 @@ Commands:
   machines [--json]             list the Wine prefixes found: path, kind, arch, registry size,
                                 wineserver running or idle, name
   clean [--dry-run] [--remove-uncertain] [--no-dll] [--no-ocx] [--no-fonts] [--slow]
-        [--no-menu-entries] [--no-uninstall-entries] [--no-startup-entries]
-        [--json] [--exit-code]
+        [--no-menu-entries] [--no-progids] [--no-uninstall-entries]
+        [--no-startup-entries] [--json] [--exit-code]
                                 clean the registry and the desktop's menu entries of Wine's
                                 that start nothing; --dry-run only says what it would remove;
                                 --json prints one JSON document; --exit-code exits with 3 when

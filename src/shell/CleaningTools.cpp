@@ -28,6 +28,7 @@ cleaner::CleaningOptions optionsOf(const MainWindow& mainWindow)
     options.skipMenuEntries = ticked(mainWindow, "skipMenuEntries");
     options.skipUninstallEntries = ticked(mainWindow, "skipUninstallEntries");
     options.skipStartupEntries = ticked(mainWindow, "skipStartupEntries");
+    options.skipProgIds = ticked(mainWindow, "skipProgIds");
     if (!options.skipMenuEntries)
         options.desktop = cleaner::DesktopFolders::ofThisUser();
     return options;

@@ -206,6 +206,7 @@ void MainWindow::buildOptions()
         {"skipFontCheck", "Do not check Fonts", options.doNotCheckFonts, {420, 340}},
         {"slowDllRegistration", "Register DLLs slower so I can watch", false, {420, 364}},
         {"skipMenuEntries", "Do not clean Wine's menu entries", false, {60, 388}},
+        {"skipProgIds", "Do not clean dead ProgIDs", false, {420, 388}},
         {"skipUninstallEntries", "Do not clean uninstall entries", false, {60, 412}},
         {"skipStartupEntries", "Do not check startup entries", false, {420, 412}},
     };

@@ -77,6 +77,10 @@ const std::vector<Extension> Extensions = {
     // Not found on a network drive: removed without a question.
     {".netcmd", {{std::string(OpenCommand), R"(@="N:\\apps\\gone.exe %1")"}}, false},
     {".onechar", {{"", R"(@="x")"}}, false}, // one character names no class
+    // The "Open with" menu offers another program: a type that exists, or any listed program.
+    {".openwithgone", {{R"(\OpenWithProgids)", R"("gonetype"="")"}}, false},
+    {".openwithlist", {{R"(\OpenWithList\app.exe)", ""}}, true},
+    {".openwithtype", {{R"(\OpenWithProgids)", R"("nodot"="")"}}, true},
     {".perceived", {{"", R"("PerceivedType"="text")"}}, true},
     {".persist", {{R"(\PersistentHandler)", LiveClassLine}}, true},
     {".persistnoclass", {{R"(\PersistentHandler)", R"(@="")"}}, true}, // names no class to judge

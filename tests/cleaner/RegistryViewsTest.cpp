@@ -7,6 +7,7 @@
 #include "cleaner/EachRegistryView.h"
 #include "cleaner/FileTypePhase.h"
 #include "cleaner/InterfacePhase.h"
+#include "cleaner/ProgIdPhase.h"
 #include "cleaner/RegistryView.h"
 #include "cleaner/SystemFileListPhase.h"
 #include "cleaner/TypeLibraryPhase.h"
@@ -45,6 +46,7 @@ std::vector<std::unique_ptr<cleaner::CleaningPhase>> scansInEachView(std::vector
     scans.push_back(std::make_unique<cleaner::SystemFileListPhase>(std::move(wineFontFolders)));
     scans.push_back(std::make_unique<cleaner::InterfacePhase>());
     scans.push_back(std::make_unique<cleaner::TypeLibraryPhase>());
+    scans.push_back(std::make_unique<cleaner::ProgIdPhase>());
     for (auto& scan : scans)
         scan = std::make_unique<cleaner::EachRegistryView>(std::move(scan));
     return scans;
@@ -134,6 +136,60 @@ TEST_F(RecordedPrefixTest, TheUndoFileGivesBackBothViewsExactly)
     ASSERT_NE(kestrova::testing::exportedKey(world, "HKEY_LOCAL_MACHINE"), before);
     kestrova::testing::importUndoFile(world);
     EXPECT_EQ(kestrova::testing::exportedKey(world, "HKEY_LOCAL_MACHINE"), before);
+}
+
+// The document types an NSIS installer wrote in both views, after its uninstaller deleted some of
+// the program's files (tests/data/progids): the types whose files are all gone go, with the class
+// whose server went too; a type whose class lives on, or that the exception list names, stays;
+// the extensions bound to a type that is gone lose the binding, or go when nothing else holds them.
+TEST_F(RecordedPrefixTest, TheDocumentTypesOfAnUninstalledProgramGoInBothViews)
+{
+    const auto removedIn = [](std::string_view classes, std::string_view bits) {
+        const std::string root = "HKEY_CLASSES_ROOT\\" + std::string(classes);
+        const std::string b(bits);
+        return std::vector<std::string>{
+            root + "CLSID\\{6B5F0102-0000-4000-8000-0000000000" + b + "}",
+            root + "KvProgDeadClass" + b + ".Control",
+            root + "KvProgGone" + b + ".Document",
+            root + ".kvgone" + b + " value ",
+            root + ".kvorphan" + b,
+            root + ".kvshared" + b + " value ",
+        };
+    };
+    std::vector<std::string> expected = removedIn("", "64");
+    for (auto& entry : removedIn("Wow6432Node\\", "32"))
+        expected.push_back(std::move(entry));
+
+    layOut(RecordedEntries::FreshOnly);
+    kestrova::testing::addRecordedProgIdInstall(world.machine.folder());
+    world.open({.pauses = false});
+    const std::string before = kestrova::testing::exportedKey(world, "HKEY_LOCAL_MACHINE");
+    runScans(world);
+    EXPECT_EQ(sorted(world.view.removed), sorted(expected));
+    for (const char* kept : {"KvProgLive64.Document", "KvProgClass64.Control", "Wow6432Node\\KvProgLive32.Document",
+                             "Wow6432Node\\KvProgClass32.Control"})
+        EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, kept)) << kept;
+    EXPECT_EQ(world.registry().GetRegValue(R"(Wow6432Node\.kvlive32)", "", RegRoot::ClassesRoot),
+              "KvProgLive32.Document");
+    EXPECT_TRUE(world.hasValue(RegRoot::ClassesRoot, ".kvgone64", "Content Type"));
+
+    kestrova::testing::importUndoFile(world);
+    EXPECT_EQ(kestrova::testing::exportedKey(world, "HKEY_LOCAL_MACHINE"), before);
+}
+
+TEST_F(RecordedPrefixTest, ADocumentTypeOnTheExceptionListStaysWithItsExtensions)
+{
+    layOut(RecordedEntries::FreshOnly);
+    kestrova::testing::addRecordedProgIdInstall(world.machine.folder());
+    world.machine.file(kestrova::testing::ExceptionListPath,
+                       "[ProgIDs]\r\nKvProgGone64.Document=1\r\nKvProgGone32.Document=1\r\n");
+    world.open({.dryRun = true, .pauses = false});
+    runScans(world);
+    for (const char* kept : {"KvProgGone64.Document", "Wow6432Node\\KvProgGone32.Document"})
+        EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, kept)) << kept;
+    EXPECT_EQ(world.registry().GetRegValue(".kvshared64", "", RegRoot::ClassesRoot), "KvProgGone64.Document");
+    // Bound to a type that was never there: the exception of another type does not hold it.
+    EXPECT_FALSE(world.hasKey(RegRoot::ClassesRoot, ".kvorphan64"));
 }
 
 // A fresh prefix of Debian's wine, on a host without Wine's font package, with a package that

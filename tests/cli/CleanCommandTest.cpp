@@ -58,9 +58,12 @@ std::vector<std::string> linesStartingWith(const std::string& text, std::string_
 
 // The dead registrations of the sample machine: the uninstalled program's files are gone.
 const std::vector<std::string> DeadEntries = {
+    // The extension whose document type went goes too: nothing else holds it.
+    R"(HKEY_CLASSES_ROOT\.gone)",
     R"(HKEY_CLASSES_ROOT\CLSID\{0D1C1A55-0000-4000-8000-000000000005})",
     R"(HKEY_CLASSES_ROOT\CLSID\{0D1C1A55-0000-4000-8000-000000000006})",
     R"(HKEY_CLASSES_ROOT\CLSID\{0D1C1A55-0000-4000-8000-000000000007})",
+    R"(HKEY_CLASSES_ROOT\GoneApp.File)",
     R"(HKEY_CLASSES_ROOT\Interface\{0D1C1A55-1000-4000-8000-000000000002})",
     R"(HKEY_CLASSES_ROOT\Typelib\{0D1C1A55-2000-4000-8000-000000000002})",
     R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts value Gone Serif (TrueType))",
@@ -113,7 +116,7 @@ TEST_F(CleanCommandTest, RemovesExactlyTheDeadEntriesAndTheUndoFileBringsThemBac
                              "{0D1C1A55-0000-4000-8000-000000000003}", "{0D1C1A55-0000-4000-8000-000000000004}",
                              "{0D1C1A55-1000-4000-8000-000000000001}", "{0D1C1A55-2000-4000-8000-000000000001}",
                              "App Paths\\viewer.exe]", "samplesans.ttf", "Sample\\\\shared.dll", "\"samplelive\"",
-                             "\"kvs\"", "Classes\\.gone]"})
+                             "\"kvs\"", "Classes\\.kvs]", "Classes\\.txt]"})
         EXPECT_NE(machineAfter.find(live), std::string::npos) << live;
 
     // A second run finds nothing more.
@@ -225,6 +228,63 @@ TEST(CleanCommandViewsTest, ACleaningAndItsUndoGiveBackBothViewsExactly)
     EXPECT_EQ(linesStartingWith(cleaned.out, "removed "), expected) << cleaned.out;
     ASSERT_NE(exported(folder, "HKEY_LOCAL_MACHINE"), before);
 
+    const fs::path undoFile = folder / "drive_c" / "windows" / "system32" / "KvUndo.reg";
+    const Outcome undone = runWords({"--machine", folder.string(), "undo", undoFile.string()});
+    ASSERT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(exported(folder, "HKEY_LOCAL_MACHINE"), before);
+    fs::remove_all(folder);
+}
+
+// The fresh 64-bit prefix recorded from Wine with the document types of an installer whose
+// uninstaller left them (tests/data/progids): the run names the dead types and the extensions it
+// unbinds, --no-progids leaves them, and the undo file gives back both views exactly.
+TEST(CleanCommandProgIdTest, DeadDocumentTypesOfBothViewsGoAndComeBackWithTheUndoFile)
+{
+    const fs::path folder = fs::temp_directory_path() / ("kestrova-progids-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "dosdevices");
+    fs::create_directories(folder / "drive_c");
+    fs::create_symlink("../drive_c", folder / "dosdevices" / "c:");
+    kestrova::testing::layOutRecordedPrefix(folder, kestrova::testing::RecordedEntries::FreshOnly);
+    kestrova::testing::addRecordedProgIdInstall(folder);
+    const std::string before = exported(folder, "HKEY_LOCAL_MACHINE");
+    const auto run = [&](std::vector<std::string> options) {
+        std::vector<std::string> words = {"--machine", folder.string(), "clean", "--no-dll", "--no-ocx"};
+        words.insert(words.end(), options.begin(), options.end());
+        return runWords(words);
+    };
+    // The classes whose servers are gone go in the class key phase, whatever the option says.
+    const std::vector<std::string> deadClasses = {
+        R"(HKEY_CLASSES_ROOT\CLSID\{6B5F0102-0000-4000-8000-000000000064})",
+        R"(HKEY_CLASSES_ROOT\Wow6432Node\CLSID\{6B5F0102-0000-4000-8000-000000000032})",
+    };
+    std::vector<std::string> dead = deadClasses;
+    for (const char* entry : {
+             R"(HKEY_CLASSES_ROOT\.kvgone64 value (Default))",
+             R"(HKEY_CLASSES_ROOT\.kvorphan64)",
+             R"(HKEY_CLASSES_ROOT\.kvshared64 value (Default))",
+             R"(HKEY_CLASSES_ROOT\KvProgDeadClass64.Control)",
+             R"(HKEY_CLASSES_ROOT\KvProgGone64.Document)",
+             R"(HKEY_CLASSES_ROOT\Wow6432Node\.kvgone32 value (Default))",
+             R"(HKEY_CLASSES_ROOT\Wow6432Node\.kvorphan32)",
+             R"(HKEY_CLASSES_ROOT\Wow6432Node\.kvshared32 value (Default))",
+             R"(HKEY_CLASSES_ROOT\Wow6432Node\KvProgDeadClass32.Control)",
+             R"(HKEY_CLASSES_ROOT\Wow6432Node\KvProgGone32.Document)",
+         })
+        dead.emplace_back(entry);
+    std::sort(dead.begin(), dead.end());
+
+    const Outcome preview = run({"--dry-run"});
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_EQ(linesStartingWith(preview.out, "would remove "), dead) << preview.out;
+    const Outcome skipped = run({"--dry-run", "--no-progids"});
+    ASSERT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_EQ(linesStartingWith(skipped.out, "would remove "), deadClasses) << skipped.out;
+
+    const Outcome cleaned = run({});
+    ASSERT_EQ(cleaned.status, 0) << cleaned.err;
+    EXPECT_EQ(linesStartingWith(cleaned.out, "removed "), dead) << cleaned.out;
+    ASSERT_NE(exported(folder, "HKEY_LOCAL_MACHINE"), before);
     const fs::path undoFile = folder / "drive_c" / "windows" / "system32" / "KvUndo.reg";
     const Outcome undone = runWords({"--machine", folder.string(), "undo", undoFile.string()});
     ASSERT_EQ(undone.status, 0) << undone.err;

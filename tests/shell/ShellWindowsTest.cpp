@@ -316,6 +316,7 @@ TEST_F(ShellWindowsTest, TheMainWindowShowsEveryCaptionAndRestoresTheOptions)
         {"skipFontCheck", "Do not check Fonts"},
         {"slowDllRegistration", "Register DLLs slower so I can watch"},
         {"skipMenuEntries", "Do not clean Wine's menu entries"},
+        {"skipProgIds", "Do not clean dead ProgIDs"},
         {"skipUninstallEntries", "Do not clean uninstall entries"},
         {"skipStartupEntries", "Do not check startup entries"},
         {"addKeyNotToRead", "Add Registry Keys not to read"},

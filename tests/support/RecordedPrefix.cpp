@@ -75,6 +75,17 @@ void layOutRecordedPrefix(const fs::path& folder, RecordedEntries entries)
     }
 }
 
+void addRecordedProgIdInstall(const fs::path& folder)
+{
+    const fs::path recorded = fs::path(KESTROVA_TEST_DATA) / "progids";
+    std::ofstream(folder / "system.reg", std::ios::binary | std::ios::app)
+        << "\n" << readText(recorded / "planted-system.reg");
+    std::istringstream files(readText(recorded / "left-files.txt"));
+    for (std::string line; std::getline(files, line);)
+        if (!line.empty())
+            touch(folder / "drive_c" / line);
+}
+
 const std::vector<std::string_view>& plantedDeadEntries()
 {
     static const std::vector<std::string_view> dead = {

@@ -21,6 +21,11 @@ enum class RecordedEntries {
 // files the installers left.
 void layOutRecordedPrefix(const std::filesystem::path& folder, RecordedEntries entries);
 
+// Adds to a prefix laid out above what tests/data/progids/make-progids-fixture.sh recorded: the
+// document types and extensions an installer wrote in both registry views, and the program
+// files its sloppy uninstaller left.
+void addRecordedProgIdInstall(const std::filesystem::path& folder);
+
 // The planted registrations whose files are gone, as a run names what it removes: keys by their
 // full path, single values as "<key> value <name>". In the order the phases meet them.
 const std::vector<std::string_view>& plantedDeadEntries();

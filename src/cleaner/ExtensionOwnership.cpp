@@ -1,0 +1,118 @@
+#include "cleaner/ExtensionOwnership.h"
+
+#include "cleaner/RegisteredClass.h"
+#include "system/RegistryText.h"
+
+#include <string_view>
+
+namespace kestrova::cleaner {
+
+namespace {
+
+using system::ClassesRoot;
+
+constexpr std::string_view ContentType = "Content Type";
+constexpr std::string_view PerceivedType = "PerceivedType";
+constexpr std::string_view ShellExtensionHandler = "\\Shellex\\{bb2e617c-0920-11d1-9a0b-00c04fc2d6c1}";
+constexpr std::string_view InfoTipHandler = "\\Shellex\\{00021500-0000-0000-C000-000000000046}";
+constexpr std::string_view PersistentHandler = "\\persistentHandler";
+constexpr std::string_view OpenCommand = "\\Shell\\open\\command";
+constexpr std::string_view OpenWithProgIds = "\\OpenWithProgids";
+constexpr std::string_view OpenWithList = "\\OpenWithList";
+
+class ExtensionKey {
+  public:
+    ExtensionKey(CleaningContext& context, const std::string& key, const std::string& keysAbove, FileView fileView)
+        : m_context(context), m_key(key), m_keysAbove(keysAbove), m_fileView(fileView)
+    {
+    }
+
+    // Any one voucher keeps the key: a stale info-tip handler does not make a working open
+    // command dead, nor a dead command a perceived type.
+    bool isOwned()
+    {
+        if (registry().hasValue(ClassesRoot, m_key, ContentType) && !has(OpenCommand))
+            return true;
+        if (has(ShellExtensionHandler))
+            return true;
+        if (has(InfoTipHandler) && namesRegisteredClass(InfoTipHandler))
+            return true;
+        if (has(OpenCommand) && openCommandRuns())
+            return true;
+        if (has(PersistentHandler) && namesRegisteredClass(PersistentHandler))
+            return true;
+        if (!registry().GetRegValue(m_key, PerceivedType, ClassesRoot).empty())
+            return true;
+        return offersOtherPrograms();
+    }
+
+  private:
+    system::RegistryAccess& registry() { return m_context.registry(); }
+    bool has(std::string_view subkey) { return registry().hasKey(ClassesRoot, m_key + std::string(subkey)); }
+
+    bool namesRegisteredClass(std::string_view subkey)
+    {
+        return isClassRegistered(registry(), registry().GetRegValue(m_key + std::string(subkey), "", ClassesRoot));
+    }
+
+    bool openCommandRuns()
+    {
+        const std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
+        switch (m_context.references.check(command, FileReferenceUse::OpenCommand, m_fileView).verdict) {
+        case FileReferenceVerdict::Exists:
+        case FileReferenceVerdict::CannotJudge:
+            return true;
+        // A program on a drive out of reach is gone as far as the file-type rules can tell.
+        case FileReferenceVerdict::NotLocal:
+        case FileReferenceVerdict::Missing:
+            break;
+        }
+        return false;
+    }
+
+    // The "Open with" menu still lists a program for the extension: a document type of the view
+    // named under OpenWithProgids, or any entry of OpenWithList, which names programs by file
+    // name only and cannot be judged here.
+    bool offersOtherPrograms() { return listsAnyProgram() || namesExistingProgId(); }
+
+    bool listsAnyProgram()
+    {
+        platform::Registry& machine = m_context.machine.registry();
+        const system::OpenKey list(machine, platform::HKEY_CLASSES_ROOT, m_key + std::string(OpenWithList),
+                                   platform::KEY_SIX_RIGHTS);
+        std::string name;
+        platform::RegValueData data;
+        return list.ok() && (machine.enumValue(list.handle(), 0, name, data) == platform::ERROR_SUCCESS ||
+                             machine.enumKey(list.handle(), 0, name) == platform::ERROR_SUCCESS);
+    }
+
+    bool namesExistingProgId()
+    {
+        platform::Registry& machine = m_context.machine.registry();
+        const system::OpenKey progIds(machine, platform::HKEY_CLASSES_ROOT, m_key + std::string(OpenWithProgIds),
+                                      platform::KEY_SIX_RIGHTS);
+        std::string name;
+        platform::RegValueData data;
+        for (std::uint32_t index = 0; progIds.ok(); ++index) {
+            if (machine.enumValue(progIds.handle(), index, name, data) != platform::ERROR_SUCCESS)
+                return false;
+            if (!name.empty() && registry().hasKey(ClassesRoot, m_keysAbove + name))
+                return true;
+        }
+        return false;
+    }
+
+    CleaningContext& m_context;
+    const std::string& m_key;
+    const std::string& m_keysAbove;
+    FileView m_fileView;
+};
+
+} // namespace
+
+bool isExtensionOwned(CleaningContext& context, const std::string& key, const std::string& keysAbove, FileView fileView)
+{
+    return ExtensionKey(context, key, keysAbove, fileView).isOwned();
+}
+
+} // namespace kestrova::cleaner
