@@ -4,6 +4,7 @@
 #include "cleaner/SubkeyWalk.h"
 #include "platform/TextEncoding.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,21 +34,25 @@ public:
     {
     }
 
-    // Whether something still vouches for the key. Any one that does keeps it: a stale info-tip
-    // handler does not make a working open command dead, nor a dead command a perceived type.
-    bool isOwned()
+    // Why the key is dead, nothing while something still vouches for it. Any one that does keeps
+    // it: a stale info-tip handler does not make a working open command dead, nor a dead command a
+    // perceived type. defaultValue: the key's default value, which names no file type.
+    std::optional<RemovalReason> whyDead(const std::string& defaultValue)
     {
         if (registry().hasValue(ClassesRoot, m_key, ContentType) && !has(OpenCommand))
-            return true;
+            return std::nullopt;
         if (has(ShellExtensionHandler))
-            return true;
+            return std::nullopt;
         if (has(InfoTipHandler) && namesRegisteredClass(InfoTipHandler))
-            return true;
-        if (has(OpenCommand) && openCommandRuns())
-            return true;
+            return std::nullopt;
+        const auto commandDead = deadOpenCommand();
+        if (has(OpenCommand) && !commandDead)
+            return std::nullopt;
         if (has(PersistentHandler) && namesRegisteredClass(PersistentHandler))
-            return true;
-        return !registry().GetRegValue(m_key, PerceivedType, ClassesRoot).empty();
+            return std::nullopt;
+        if (!registry().GetRegValue(m_key, PerceivedType, ClassesRoot).empty())
+            return std::nullopt;
+        return commandDead ? commandDead : RemovalReason{defaultValue, std::string(removalWhy::NoFileType)};
     }
 
 private:
@@ -59,20 +64,22 @@ private:
         return isClassRegistered(registry(), registry().GetRegValue(m_key + std::string(subkey), "", ClassesRoot));
     }
 
-    // A key without an open command has nothing that could have died.
-    bool openCommandRuns()
+    // Why the open command's program is gone, nothing while it runs. A key without an open
+    // command has nothing that could have died.
+    std::optional<RemovalReason> deadOpenCommand()
     {
         if (!has(OpenCommand))
-            return true;
-        const std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
+            return std::nullopt;
+        std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
         switch (m_context.references.check(command, FileReferenceUse::OpenCommand, m_fileView).verdict) {
         case FileReferenceVerdict::Exists:
-        case FileReferenceVerdict::CannotJudge: return true;
+        case FileReferenceVerdict::CannotJudge: return std::nullopt;
         // A program on a drive out of reach is gone as far as this phase can tell: it asks nothing.
         case FileReferenceVerdict::NotLocal:
+            return RemovalReason{std::move(command), std::string(removalWhy::NotOnLocalDrive)};
         case FileReferenceVerdict::Missing: break;
         }
-        return false;
+        return RemovalReason{std::move(command), std::string(removalWhy::MissingFile)};
     }
 
     CleaningContext& m_context;
@@ -90,11 +97,13 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
         return SubkeyOutcome::Kept;
     const std::string key = keysAbove + enumerated;
     context.showScanning(ClassesRoot, key);
-    if (isBoundToClass(context.registry().GetRegValue(key, "", ClassesRoot)))
+    const std::string defaultValue = context.registry().GetRegValue(key, "", ClassesRoot);
+    if (isBoundToClass(defaultValue) || context.exceptions.excepts(ExceptionSection::Extension, name))
         return SubkeyOutcome::Kept;
-    if (context.exceptions.excepts(ExceptionSection::Extension, name) || ExtensionKey(context, key, fileView).isOwned())
+    const auto reason = ExtensionKey(context, key, fileView).whyDead(defaultValue);
+    if (!reason)
         return SubkeyOutcome::Kept;
-    return context.removal.removeKey(ClassesRoot, key) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+    return context.removal.removeKey(ClassesRoot, key, *reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
 
 } // namespace
