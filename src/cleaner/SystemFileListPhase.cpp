@@ -51,7 +51,7 @@ std::optional<RemovalReason> missingUnlessFound(bool found, std::string named)
 
 // Walks one list, given by its key in the machine's own view, in the current view; false when
 // its key cannot be opened there (or the view has no list of its own).
-bool scanList(CleaningContext& context, std::string_view ownPath, std::string_view label, const FileTest& fileFound)
+bool scanList(CleaningContext& context, std::string_view ownPath, std::string_view label, const FileTest& whyDead)
 {
     const RegistryView& view = context.registryView;
     const auto keyPath = view.keyPath(RegRoot::LocalMachine, ownPath);
@@ -64,7 +64,7 @@ bool scanList(CleaningContext& context, std::string_view ownPath, std::string_vi
     return walkValues(context, RegRoot::LocalMachine, *keyPath, [&](const std::string& name) {
         context.view.showProgress(std::string(ScanningText) + shown + name);
         const std::string data = context.registry().GetRegValue(*keyPath, name, RegRoot::LocalMachine);
-        const auto reason = fileFound(name, data, files);
+        const auto reason = whyDead(name, data, files);
         if (!reason)
             return ValueOutcome::Kept;
         // Recorded with its type and bytes before it goes.
@@ -125,12 +125,12 @@ void scanKnownDlls(CleaningContext& context)
         return; // System keys have one view
     context.view.showProgress(std::string(ScanningText) + std::string(KnownDllsOpeningLabel));
     const auto folders = knownDllFolders(context.folders());
-    const FileTest fileFound = [&](const std::string& name, const std::string& data, const ViewedFiles& files) {
+    const FileTest whyDead = [&](const std::string& name, const std::string& data, const ViewedFiles& files) {
         return missingUnlessFound(namesDllFolder(name) || foundOrOutOfReach(context, knownDllFile(data), folders, files),
                                   data);
     };
-    if (!scanList(context, KnownDllsKey, KnownDllsLabel, fileFound))
-        scanList(context, KnownDllsFallbackKey, KnownDllsFallbackLabel, fileFound);
+    if (!scanList(context, KnownDllsKey, KnownDllsLabel, whyDead))
+        scanList(context, KnownDllsFallbackKey, KnownDllsFallbackLabel, whyDead);
 }
 
 void scanSharedDlls(CleaningContext& context)
