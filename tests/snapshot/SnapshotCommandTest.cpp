@@ -358,8 +358,17 @@ TEST_F(SnapshotCommandTest, ARegistryBaselineThatCannotBeUsedIsSaidAndTheFilesAr
         else
             writeFile(world.files().registryBaseline(), "garbage, not a baseline");
         world.file("C:\\windows\\new.txt", "x", day + (otherMachine ? 1 : 0));
-        const Outcome finished = run({"finish"});
+        FinishedReport handed;
+        const Outcome finished = run({"finish"}, {}, &handed);
         ASSERT_EQ(finished.status, 0) << finished.err;
+        // The JSON document is handed the same reason, and no undo or redo file.
+        ASSERT_TRUE(handed.registry.has_value());
+        EXPECT_FALSE(handed.registry->changes.has_value());
+        EXPECT_NE(finished.out.find("\nThe registry was not compared: " + handed.registry->problem + "\n"),
+                  std::string::npos)
+            << finished.out;
+        EXPECT_FALSE(handed.undoFile.has_value());
+        EXPECT_FALSE(handed.redoFile.has_value());
         EXPECT_NE(finished.out.find(">>>>>>>Files that have been added\nC:\\windows\\new.txt\n"), std::string::npos)
             << finished.out;
         EXPECT_NE(finished.out.find("\nThe registry was not compared: the registry baseline "), std::string::npos)
