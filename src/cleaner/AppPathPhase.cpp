@@ -102,7 +102,7 @@ SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& nam
         return SubkeyOutcome::Kept;
     // The key goes to the undo file whole: every value with its type and bytes, and its subkeys.
     return context.removal.removeKey(RegRoot::LocalMachine, keyPath, *reason) ? SubkeyOutcome::Removed
-                                                                             : SubkeyOutcome::Kept;
+                                                                              : SubkeyOutcome::Kept;
 }
 
 } // namespace

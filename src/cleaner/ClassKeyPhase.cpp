@@ -222,7 +222,8 @@ private:
     SubkeyOutcome act(const ServerJudgement& judgement)
     {
         switch (judgement.verdict) {
-        case ServerVerdict::Remove: return remove({judgement.value, std::string(removalWhy::MissingFile)});
+        case ServerVerdict::Remove:
+            return remove({judgement.value, std::string(removalWhy::MissingFile)});
         case ServerVerdict::Ask:
             return keepOrRemove(std::string(KeepQuestion) + "\r" + judgement.value,
                                 {judgement.value, std::string(removalWhy::NotOnLocalDriveConfirmed)});

@@ -73,7 +73,8 @@ private:
         std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
         switch (m_context.references.check(command, FileReferenceUse::OpenCommand, m_fileView).verdict) {
         case FileReferenceVerdict::Exists:
-        case FileReferenceVerdict::CannotJudge: return std::nullopt;
+        case FileReferenceVerdict::CannotJudge:
+            return std::nullopt;
         // A program on a drive out of reach is gone as far as this phase can tell: it asks nothing.
         case FileReferenceVerdict::NotLocal:
             return RemovalReason{std::move(command), std::string(removalWhy::NotOnLocalDrive)};

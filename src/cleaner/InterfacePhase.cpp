@@ -44,8 +44,7 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& interfaces)
     if (!proxyStub)
         return SubkeyOutcome::Kept;
     const RemovalReason reason{*proxyStub, std::string(removalWhy::NoSuchClass)};
-    return context.removal.removeKey(ClassesRoot, interfacePath, reason) ? SubkeyOutcome::Removed
-                                                                        : SubkeyOutcome::Kept;
+    return context.removal.removeKey(ClassesRoot, interfacePath, reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
 
 } // namespace

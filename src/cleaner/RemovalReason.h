@@ -30,7 +30,7 @@ struct RemovalReason {
     // The text of the entry that names the file, folder list or class, as read from the registry
     // (a command line with its arguments; a server path without its outer quotes).
     std::string named;
-    std::string why;   // one of removalWhy; empty when the caller gave no reason
+    std::string why; // one of removalWhy; empty when the caller gave no reason
 
     bool given() const { return !why.empty(); }
 };

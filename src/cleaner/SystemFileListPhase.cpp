@@ -69,7 +69,7 @@ bool scanList(CleaningContext& context, std::string_view ownPath, std::string_vi
             return ValueOutcome::Kept;
         // Recorded with its type and bytes before it goes.
         return context.removal.removeValue(RegRoot::LocalMachine, *keyPath, name, *reason) ? ValueOutcome::Removed
-                                                                                          : ValueOutcome::Kept;
+                                                                                           : ValueOutcome::Kept;
     });
 }
 
@@ -126,8 +126,8 @@ void scanKnownDlls(CleaningContext& context)
     context.view.showProgress(std::string(ScanningText) + std::string(KnownDllsOpeningLabel));
     const auto folders = knownDllFolders(context.folders());
     const FileTest whyDead = [&](const std::string& name, const std::string& data, const ViewedFiles& files) {
-        return missingUnlessFound(namesDllFolder(name) || foundOrOutOfReach(context, knownDllFile(data), folders, files),
-                                  data);
+        return missingUnlessFound(
+            namesDllFolder(name) || foundOrOutOfReach(context, knownDllFile(data), folders, files), data);
     };
     if (!scanList(context, KnownDllsKey, KnownDllsLabel, whyDead))
         scanList(context, KnownDllsFallbackKey, KnownDllsFallbackLabel, whyDead);
@@ -163,10 +163,11 @@ void scanExtensions(CleaningContext& context)
 {
     const system::Folders& folders = context.folders();
     const std::vector<std::string> programFolders{folders.windowsDir, folders.systemDir, folders.altSystemDir};
-    scanList(context, ExtensionsKey, ExtensionsLabel, [&](const std::string&, const std::string& data,
-                                                          const ViewedFiles& files) {
-        return missingUnlessFound(foundOrOutOfReach(context, extensionProgram(data), programFolders, files), data);
-    });
+    scanList(context, ExtensionsKey, ExtensionsLabel,
+             [&](const std::string&, const std::string& data, const ViewedFiles& files) {
+                 return missingUnlessFound(foundOrOutOfReach(context, extensionProgram(data), programFolders, files),
+                                           data);
+             });
 }
 
 } // namespace

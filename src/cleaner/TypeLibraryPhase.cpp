@@ -189,8 +189,7 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
     if (!reason || anotherEntryLives(context, libraryPath, std::span(entries).subspan(1), libraryView))
         return SubkeyOutcome::Kept;
     // A library whose removal did not take is left as it is; the walk goes on with the next one.
-    return context.removal.removeKey(ClassesRoot, libraryPath, *reason) ? SubkeyOutcome::Removed
-                                                                       : SubkeyOutcome::Kept;
+    return context.removal.removeKey(ClassesRoot, libraryPath, *reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
 
 } // namespace

@@ -237,10 +237,9 @@ int runSnapshot(const Invocation& invocation, Streams streams)
     std::ostringstream printed;
     const bool capture = output.json || output.exitCode;
     snapshot::FinishedReport finishedReport;
-    const int status = snapshot::runSnapshotCommand(session->services(), session->machine(), session->ui(),
-                                                    shell::ApplicationFolderPath, words,
-                                                    capture ? printed : streams.out, streams.err, terminal,
-                                                    &finishedReport);
+    const int status = snapshot::runSnapshotCommand(
+        session->services(), session->machine(), session->ui(), shell::ApplicationFolderPath, words,
+        capture ? printed : streams.out, streams.err, terminal, &finishedReport);
     if (!capture || status != 0) {
         streams.out << printed.str();
         return status;

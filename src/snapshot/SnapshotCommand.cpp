@@ -216,10 +216,10 @@ int SnapshotCommand::finish(const std::optional<std::string>& saveName, bool int
     // The comparison writes the two files whenever it compared the registry.
     if (m_finished.registry && m_finished.registry->changes) {
         const SnapshotFiles& files = m_context.files;
-        m_finished.undoFile = saveName ? inProgramFolder(savedUndoFile(files, *saveName), "Reports")
-                                       : inProgramFolder(files.undoFile());
-        m_finished.redoFile = saveName ? inProgramFolder(savedRedoFile(files, *saveName), "Reports")
-                                       : inProgramFolder(files.redoFile());
+        m_finished.undoFile =
+            saveName ? inProgramFolder(savedUndoFile(files, *saveName), "Reports") : inProgramFolder(files.undoFile());
+        m_finished.redoFile =
+            saveName ? inProgramFolder(savedRedoFile(files, *saveName), "Reports") : inProgramFolder(files.redoFile());
     }
     return 0;
 }

@@ -184,10 +184,10 @@ TEST_F(JsonOutputTest, CleanSaysWhatEachEntryNamedAndWhyItIsDead)
         {classes + R"(CLSID\{0D1C1A55-0000-4000-8000-0000000000F1})", "", "invalid key structure (confirmed)"},
         {machineKeys + R"(Software\Microsoft\windows\CurrentVersion\App Paths\gone.exe)", goneApp + "gone.exe",
          "missing file"},
-        {machineKeys + R"(Software\Microsoft\windows\CurrentVersion\App Paths\netviewer.exe)",
-         R"(Q:\apps\viewer.exe)", "not on a local drive (confirmed)"},
-        {machineKeys + R"(System\CurrentControlSet\Control\Session Manager\KnownDLLs value gonebare)",
-         "gonebare.dll", "missing file"},
+        {machineKeys + R"(Software\Microsoft\windows\CurrentVersion\App Paths\netviewer.exe)", R"(Q:\apps\viewer.exe)",
+         "not on a local drive (confirmed)"},
+        {machineKeys + R"(System\CurrentControlSet\Control\Session Manager\KnownDLLs value gonebare)", "gonebare.dll",
+         "missing file"},
         {machineKeys + R"(Software\Microsoft\Windows\CurrentVersion\SharedDLLs value \Common\nodrive.dll)",
          R"(\Common\nodrive.dll)", "path without a drive"},
         {machineKeys +
@@ -219,9 +219,12 @@ TEST_F(JsonOutputTest, CleanSaysWhatEachEntryNamedAndWhyItIsDead)
     }
     // Every reason a scan gives is met here.
     const std::set<std::string> everyKind = {
-        std::string(cleaner::removalWhy::MissingFile),    std::string(cleaner::removalWhy::NotOnLocalDrive),
-        std::string(cleaner::removalWhy::NotOnLocalDriveConfirmed), std::string(cleaner::removalWhy::NoSuchClass),
-        std::string(cleaner::removalWhy::InvalidStructureConfirmed), std::string(cleaner::removalWhy::NoFileType),
+        std::string(cleaner::removalWhy::MissingFile),
+        std::string(cleaner::removalWhy::NotOnLocalDrive),
+        std::string(cleaner::removalWhy::NotOnLocalDriveConfirmed),
+        std::string(cleaner::removalWhy::NoSuchClass),
+        std::string(cleaner::removalWhy::InvalidStructureConfirmed),
+        std::string(cleaner::removalWhy::NoFileType),
         std::string(cleaner::removalWhy::NoDrive),
     };
     EXPECT_EQ(kinds, everyKind);

@@ -477,7 +477,9 @@ TEST_F(SnapshotCommandTest, FinishHandsOverTheRegistryChangesAndWhereItsFilesLie
             EXPECT_EQ(file->windowsPath, c.folder + file->path.filename().string());
             EXPECT_NE(outcome.out.find(file->windowsPath + "\n"), std::string::npos) << outcome.out;
         }
-        EXPECT_EQ(finished.undoFile->path.filename(), c.finish.size() == 3 ? "setup.txt.undo.reg" : "Snapshot.undo.reg");
-        EXPECT_EQ(finished.redoFile->path.filename(), c.finish.size() == 3 ? "setup.txt.redo.reg" : "Snapshot.redo.reg");
+        EXPECT_EQ(finished.undoFile->path.filename(),
+                  c.finish.size() == 3 ? "setup.txt.undo.reg" : "Snapshot.undo.reg");
+        EXPECT_EQ(finished.redoFile->path.filename(),
+                  c.finish.size() == 3 ? "setup.txt.redo.reg" : "Snapshot.redo.reg");
     }
 }
