@@ -61,20 +61,22 @@ std::optional<ProgramFinding> findProgram(CleaningContext& context, const std::s
     return ProgramFinding{std::move(program), std::move(value)};
 }
 
-bool mayRemove(CleaningContext& context, const ProgramFinding& finding)
+// Why the key may go, nothing when it stays.
+std::optional<RemovalReason> mayRemove(CleaningContext& context, const ProgramFinding& finding)
 {
     switch (finding.program.verdict) {
     case FileReferenceVerdict::Missing:
-        return true;
+        return RemovalReason{finding.shown, std::string(removalWhy::MissingFile)};
     case FileReferenceVerdict::NotLocal:
-        return context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + finding.shown,
-                                 system::Buttons::YesNo,
-                                 {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
+        if (context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + finding.shown,
+                              system::Buttons::YesNo, {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes)
+            return RemovalReason{finding.shown, std::string(removalWhy::NotOnLocalDriveConfirmed)};
+        break;
     case FileReferenceVerdict::Exists:
     case FileReferenceVerdict::CannotJudge:
         break;
     }
-    return false;
+    return std::nullopt;
 }
 
 SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& name, FileView view)
@@ -95,10 +97,12 @@ SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& nam
     if (finding->program.verdict != FileReferenceVerdict::Exists &&
         foundThrough32BitVariables(context, RegRoot::LocalMachine, keyPath, FileReferenceUse::AppPath, view))
         return SubkeyOutcome::Kept;
-    if (!mayRemove(context, *finding))
+    const auto reason = mayRemove(context, *finding);
+    if (!reason)
         return SubkeyOutcome::Kept;
     // The key goes to the undo file whole: every value with its type and bytes, and its subkeys.
-    return context.removal.removeKey(RegRoot::LocalMachine, keyPath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+    return context.removal.removeKey(RegRoot::LocalMachine, keyPath, *reason) ? SubkeyOutcome::Removed
+                                                                              : SubkeyOutcome::Kept;
 }
 
 } // namespace

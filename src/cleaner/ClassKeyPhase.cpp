@@ -210,30 +210,34 @@ private:
 
     SubkeyOutcome askAboutInvalidStructure()
     {
-        std::string value = m_registry.GetRegValue(m_path, "", RegRoot::ClassesRoot);
-        if (value.empty())
-            value = NoValueSet;
+        const std::string asRead = m_registry.GetRegValue(m_path, "", RegRoot::ClassesRoot);
+        const std::string value = asRead.empty() ? std::string(NoValueSet) : asRead;
         return keepOrRemove("The following Key is not structured properly: HKEY_CLASSES_ROOT\\" + m_classesKey +
-                            m_name + "\rThe value of the Key is: " + value +
-                            "\r\rINVALID KEY STRUCTURE\r\rDo you wish to keep it? You should review the Key before "
-                            "deciding.");
+                                m_name + "\rThe value of the Key is: " + value +
+                                "\r\rINVALID KEY STRUCTURE\r\rDo you wish to keep it? You should review the Key "
+                                "before deciding.",
+                            {asRead, std::string(removalWhy::InvalidStructureConfirmed)});
     }
 
     SubkeyOutcome act(const ServerJudgement& judgement)
     {
         switch (judgement.verdict) {
-        case ServerVerdict::Remove: return remove();
-        case ServerVerdict::Ask: return keepOrRemove(std::string(KeepQuestion) + "\r" + judgement.value);
+        case ServerVerdict::Remove:
+            return remove({judgement.value, std::string(removalWhy::MissingFile)});
+        case ServerVerdict::Ask:
+            return keepOrRemove(std::string(KeepQuestion) + "\r" + judgement.value,
+                                {judgement.value, std::string(removalWhy::NotOnLocalDriveConfirmed)});
         case ServerVerdict::Keep:
         case ServerVerdict::Skip: break;
         }
         return SubkeyOutcome::Kept;
     }
 
-    SubkeyOutcome keepOrRemove(const std::string& question)
+    // reason: why the class goes when the user lets it go.
+    SubkeyOutcome keepOrRemove(const std::string& question, const RemovalReason& reason)
     {
         if (m_context.ui.decide(question, Buttons::YesNo, KeepTheClass) == Answer::No)
-            return remove();
+            return remove(reason);
         offerException();
         return SubkeyOutcome::Kept;
     }
@@ -248,9 +252,9 @@ private:
 
     // The class key goes with everything below it, servers, ProgID, TypeLib, verbs and all,
     // after the whole of it is recorded in the undo file.
-    SubkeyOutcome remove()
+    SubkeyOutcome remove(const RemovalReason& reason)
     {
-        const bool removed = m_context.removal.removeKey(RegRoot::ClassesRoot, m_path);
+        const bool removed = m_context.removal.removeKey(RegRoot::ClassesRoot, m_path, reason);
         m_context.ui.Yield();
         m_scan.scanKey = m_classesKey;
         m_scan.scanSubPath.clear();

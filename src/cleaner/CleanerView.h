@@ -3,6 +3,8 @@
 // messages go through the system's UserInterface.
 #pragma once
 
+#include "cleaner/RemovalReason.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +45,11 @@ public:
     // The quoted-path dialog: shows the value, waits (yielding) until a button is pressed, and returns it with
     // the text as edited. exceptionButtonCaption is the caption of the exception button while the dialog is shown.
     virtual QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view exceptionButtonCaption) = 0;
-    // An entry was removed (or, in a preview, would be): a full key path, and the value's name
-    // when one value of the key was removed.
-    virtual void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) = 0;
+    // An entry was removed (or, in a preview, would be): a full key path, the value's name when
+    // one value of the key was removed, and what the entry named and why it was dead (empty when
+    // the scan gave no reason).
+    virtual void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName,
+                              const RemovalReason& reason) = 0;
     // A menu entry of Wine's on the user's desktop was moved to the trash (or, in a preview,
     // would be), with why it is dead.
     virtual void menuEntryRemoved(std::string_view desktopFile, std::string_view why) = 0;

@@ -29,21 +29,22 @@ class ExtensionKey {
 
     // Any one voucher keeps the key: a stale info-tip handler does not make a working open
     // command dead, nor a dead command a perceived type.
-    bool isOwned()
+    std::optional<RemovalReason> whyUnowned(const std::string& defaultValue, std::string_view unboundWhy)
     {
         if (registry().hasValue(ClassesRoot, m_key, ContentType) && !has(OpenCommand))
-            return true;
+            return std::nullopt;
         if (has(ShellExtensionHandler))
-            return true;
+            return std::nullopt;
         if (has(InfoTipHandler) && namesRegisteredClass(InfoTipHandler))
-            return true;
-        if (has(OpenCommand) && openCommandRuns())
-            return true;
+            return std::nullopt;
+        auto commandDead = deadOpenCommand();
+        if (has(OpenCommand) && !commandDead)
+            return std::nullopt;
         if (has(PersistentHandler) && namesRegisteredClass(PersistentHandler))
-            return true;
-        if (!registry().GetRegValue(m_key, PerceivedType, ClassesRoot).empty())
-            return true;
-        return offersOtherPrograms();
+            return std::nullopt;
+        if (!registry().GetRegValue(m_key, PerceivedType, ClassesRoot).empty() || offersOtherPrograms())
+            return std::nullopt;
+        return commandDead ? std::move(commandDead) : RemovalReason{defaultValue, std::string(unboundWhy)};
     }
 
   private:
@@ -55,19 +56,25 @@ class ExtensionKey {
         return isClassRegistered(registry(), registry().GetRegValue(m_key + std::string(subkey), "", ClassesRoot));
     }
 
-    bool openCommandRuns()
+    // Why the open command's program is gone, nothing while it runs. A key without an open
+    // command has nothing that could have died.
+    std::optional<RemovalReason> deadOpenCommand()
     {
-        const std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
+        if (!has(OpenCommand))
+            return std::nullopt;
+        std::string command = registry().GetRegValue(m_key + std::string(OpenCommand), "", ClassesRoot);
         switch (m_context.references.check(command, FileReferenceUse::OpenCommand, m_fileView).verdict) {
         case FileReferenceVerdict::Exists:
         case FileReferenceVerdict::CannotJudge:
-            return true;
-        // A program on a drive out of reach is gone as far as the file-type rules can tell.
+            return std::nullopt;
+        // A program on a drive out of reach is gone as far as the file-type rules can tell: they
+        // ask nothing.
         case FileReferenceVerdict::NotLocal:
+            return RemovalReason{std::move(command), std::string(removalWhy::NotOnLocalDrive)};
         case FileReferenceVerdict::Missing:
             break;
         }
-        return false;
+        return RemovalReason{std::move(command), std::string(removalWhy::MissingFile)};
     }
 
     // The "Open with" menu still lists a program for the extension: a document type of the view
@@ -110,9 +117,11 @@ class ExtensionKey {
 
 } // namespace
 
-bool isExtensionOwned(CleaningContext& context, const std::string& key, const std::string& keysAbove, FileView fileView)
+std::optional<RemovalReason> whyExtensionIsUnowned(CleaningContext& context, const std::string& key,
+                                                   const std::string& keysAbove, FileView fileView,
+                                                   const std::string& defaultValue, std::string_view unboundWhy)
 {
-    return ExtensionKey(context, key, keysAbove, fileView).isOwned();
+    return ExtensionKey(context, key, keysAbove, fileView).whyUnowned(defaultValue, unboundWhy);
 }
 
 } // namespace kestrova::cleaner

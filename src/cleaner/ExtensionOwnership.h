@@ -13,15 +13,21 @@
 #pragma once
 
 #include "cleaner/CleaningContext.h"
+#include "cleaner/RemovalReason.h"
 
+#include <optional>
 #include <string>
 
 namespace kestrova::cleaner {
 
+// Why nothing vouches for the extension key any more; nothing while something does. The reason
+// names the open command when that is what died, else the key's default value (defaultValue)
+// with `unboundWhy`.
 // key: the extension's key below HKEY_CLASSES_ROOT in the view ("Wow6432Node\.txt");
 // keysAbove: the view's path to its class keys ("" or "Wow6432Node\"); fileView: how the
 // view's programs find files.
-bool isExtensionOwned(CleaningContext& context, const std::string& key, const std::string& keysAbove,
-                      FileView fileView);
+std::optional<RemovalReason> whyExtensionIsUnowned(CleaningContext& context, const std::string& key,
+                                                   const std::string& keysAbove, FileView fileView,
+                                                   const std::string& defaultValue, std::string_view unboundWhy);
 
 } // namespace kestrova::cleaner

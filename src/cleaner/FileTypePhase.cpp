@@ -4,6 +4,7 @@
 #include "cleaner/SubkeyWalk.h"
 #include "platform/TextEncoding.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,14 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
         return SubkeyOutcome::Kept;
     const std::string key = keysAbove + enumerated;
     context.showScanning(ClassesRoot, key);
-    if (isBoundToClass(context.registry().GetRegValue(key, "", ClassesRoot)))
+    const std::string defaultValue = context.registry().GetRegValue(key, "", ClassesRoot);
+    if (isBoundToClass(defaultValue) || context.exceptions.excepts(ExceptionSection::Extension, name))
         return SubkeyOutcome::Kept;
-    if (context.exceptions.excepts(ExceptionSection::Extension, name) || isExtensionOwned(context, key, keysAbove, fileView))
+    const auto reason =
+        whyExtensionIsUnowned(context, key, keysAbove, fileView, defaultValue, removalWhy::NoFileType);
+    if (!reason)
         return SubkeyOutcome::Kept;
-    return context.removal.removeKey(ClassesRoot, key) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+    return context.removal.removeKey(ClassesRoot, key, *reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
 
 } // namespace

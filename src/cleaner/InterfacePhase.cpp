@@ -4,6 +4,7 @@
 #include "cleaner/SubkeyWalk.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,21 +17,22 @@ using system::ClassesRoot;
 constexpr std::string_view InterfaceKey = "Interface";
 constexpr std::array<std::string_view, 2> ProxyStubSubkeys = {"\\ProxyStubClsid", "\\ProxyStubClsid32"};
 
-// Whether the interface names proxy-stub classes and none of them is registered. An interface
-// whose 32-bit proxy-stub class works is in use even when its 16-bit one is gone; without either
-// subkey it names none.
-bool namesOnlyUnregisteredProxyStubs(system::RegistryAccess& registry, const std::string& interfacePath)
+// The last proxy-stub class the interface names, when it names some and none of them is
+// registered. An interface whose 32-bit proxy-stub class works is in use even when its 16-bit one
+// is gone; without either subkey it names none.
+std::optional<std::string> onlyUnregisteredProxyStub(system::RegistryAccess& registry, const std::string& interfacePath)
 {
-    bool namesOne = false;
+    std::optional<std::string> named;
     for (const std::string_view subkey : ProxyStubSubkeys) {
         const std::string path = interfacePath + std::string(subkey);
         if (!registry.hasKey(ClassesRoot, path))
             continue;
-        if (isClassRegistered(registry, registry.GetRegValue(path, "", ClassesRoot)))
-            return false;
-        namesOne = true;
+        std::string proxyStub = registry.GetRegValue(path, "", ClassesRoot);
+        if (isClassRegistered(registry, proxyStub))
+            return std::nullopt;
+        named = std::move(proxyStub);
     }
-    return namesOne;
+    return named;
 }
 
 SubkeyOutcome examine(CleaningContext& context, const std::string& interfaces)
@@ -38,9 +40,11 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& interfaces)
     // The key as enumerated, blanks and all: with its blanks cut off it would name another key.
     const std::string interfacePath = interfaces + "\\" + context.registry().enumKeyName;
     context.showScanning(ClassesRoot, interfacePath);
-    if (!namesOnlyUnregisteredProxyStubs(context.registry(), interfacePath))
+    const auto proxyStub = onlyUnregisteredProxyStub(context.registry(), interfacePath);
+    if (!proxyStub)
         return SubkeyOutcome::Kept;
-    return context.removal.removeKey(ClassesRoot, interfacePath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+    const RemovalReason reason{*proxyStub, std::string(removalWhy::NoSuchClass)};
+    return context.removal.removeKey(ClassesRoot, interfacePath, reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
 
 } // namespace

@@ -62,6 +62,7 @@ enum class TypeVerdict { Live, Dead, OutOfReach };
 struct TypeFiles {
     TypeVerdict verdict = TypeVerdict::Live;
     std::string outOfReach; // the first file on a drive out of reach, for the question
+    std::string named;      // the first file reference, as read, for the removal's reason
 };
 
 TypeFiles judgeFiles(CleaningContext& context, const std::vector<std::string>& references, FileView fileView)
@@ -86,6 +87,7 @@ TypeFiles judgeFiles(CleaningContext& context, const std::vector<std::string>& r
         }
     }
     files.verdict = files.outOfReach.empty() ? TypeVerdict::Dead : TypeVerdict::OutOfReach;
+    files.named = references.front();
     return files;
 }
 
@@ -134,7 +136,9 @@ class ProgIdScan {
             judgeFiles(m_context, progIdFileReferences(m_context.machine.registry(), registry(), key), m_fileView);
         if (files.verdict == TypeVerdict::Live || namesRegisteredClass(key) || !mayRemove(m_context, files))
             return SubkeyOutcome::Kept;
-        if (!m_context.removal.removeKey(ClassesRoot, key))
+        const std::string_view why =
+            files.verdict == TypeVerdict::Dead ? removalWhy::MissingFile : removalWhy::NotOnLocalDriveConfirmed;
+        if (!m_context.removal.removeKey(ClassesRoot, key, RemovalReason{files.named, std::string(why)}))
             return SubkeyOutcome::Kept;
         m_removedTypes.insert(folded(name));
         return SubkeyOutcome::Removed;
@@ -166,12 +170,14 @@ class ProgIdScan {
             m_context.exceptions.excepts(ExceptionSection::Extension, name))
             return SubkeyOutcome::Kept;
         m_context.showScanning(ClassesRoot, key);
-        const bool owned = isExtensionOwned(m_context, key, m_keysAbove, m_fileView);
-        if (owned && m_removedTypes.contains(folded(withoutBlanks(type))))
-            m_context.removal.removeValue(ClassesRoot, key, "");
-        if (owned)
+        const auto reason =
+            whyExtensionIsUnowned(m_context, key, m_keysAbove, m_fileView, type, removalWhy::NoSuchDocumentType);
+        if (!reason && m_removedTypes.contains(folded(withoutBlanks(type))))
+            m_context.removal.removeValue(ClassesRoot, key, "",
+                                          RemovalReason{type, std::string(removalWhy::NoSuchDocumentType)});
+        if (!reason)
             return SubkeyOutcome::Kept;
-        return m_context.removal.removeKey(ClassesRoot, key) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+        return m_context.removal.removeKey(ClassesRoot, key, *reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
     }
 
     // A type of the view, among the machine's classes or the user's own (where a program

@@ -22,7 +22,7 @@ std::string fullKeyPath(RegRoot root, std::string_view keyPath)
     return std::string(rootName(root)) + "\\" + std::string(keyPath);
 }
 
-bool RegistryRemoval::removeKey(RegRoot root, std::string_view keyPath)
+bool RegistryRemoval::removeKey(RegRoot root, std::string_view keyPath, const RemovalReason& reason)
 {
     const std::string full = fullKeyPath(root, keyPath);
     if (!m_dryRun)
@@ -31,11 +31,12 @@ bool RegistryRemoval::removeKey(RegRoot root, std::string_view keyPath)
     if (m_registry.hasKey(root, keyPath))
         return false;
     ++m_removedCount;
-    m_view.entryRemoved(full, std::nullopt);
+    m_view.entryRemoved(full, std::nullopt, reason);
     return true;
 }
 
-bool RegistryRemoval::removeValue(RegRoot root, std::string_view keyPath, std::string_view valueName)
+bool RegistryRemoval::removeValue(RegRoot root, std::string_view keyPath, std::string_view valueName,
+                                  const RemovalReason& reason)
 {
     const std::string full = fullKeyPath(root, keyPath);
     if (!m_dryRun)
@@ -44,7 +45,7 @@ bool RegistryRemoval::removeValue(RegRoot root, std::string_view keyPath, std::s
     if (m_registry.hasValue(root, keyPath, valueName))
         return false;
     ++m_removedCount;
-    m_view.entryRemoved(full, valueName);
+    m_view.entryRemoved(full, valueName, reason);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cleaner/CleanerView.h"
+#include "cleaner/RemovalReason.h"
 #include "system/RegistryAccess.h"
 #include "system/UndoFile.h"
 #include "system/UserInterface.h"
@@ -34,10 +35,12 @@ public:
     {
     }
 
-    // Records the key with its whole subtree, then removes it. True when the key is gone.
-    bool removeKey(system::RegRoot root, std::string_view keyPath);
+    // Records the key with its whole subtree, then removes it. True when the key is gone. The
+    // reason goes to the view with the removal.
+    bool removeKey(system::RegRoot root, std::string_view keyPath, const RemovalReason& reason = {});
     // Records one value of the key, then removes it. True when the value is gone.
-    bool removeValue(system::RegRoot root, std::string_view keyPath, std::string_view valueName);
+    bool removeValue(system::RegRoot root, std::string_view keyPath, std::string_view valueName,
+                     const RemovalReason& reason = {});
     // Records a value that is about to be changed, so that undoing puts the old value back.
     void recordBeforeChange(system::RegRoot root, std::string_view keyPath, std::string_view valueName);
 

@@ -58,7 +58,12 @@ ValueOutcome examineEntry(CleaningContext& context, const StartupKey& key, const
         return ValueOutcome::Kept;
     if (!mayRemove(context, key, name, command))
         return ValueOutcome::Kept;
-    return context.removal.removeValue(key.root, key.path, name) ? ValueOutcome::Removed : ValueOutcome::Kept;
+    const std::string_view why = program.verdict == FileReferenceVerdict::NotLocal
+                                     ? removalWhy::NotOnLocalDriveConfirmed
+                                     : removalWhy::MissingProgramConfirmed;
+    return context.removal.removeValue(key.root, key.path, name, RemovalReason{command, std::string(why)})
+               ? ValueOutcome::Removed
+               : ValueOutcome::Kept;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/TextEncoding.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kestrova::cleaner {
@@ -34,13 +35,23 @@ constexpr std::string_view FontsLabel =
 constexpr std::string_view ExtensionsLabel =
     "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Extensions ";
 
-// Whether the file a value names is found; `data` is the value as GetRegValue reads it, `files`
-// tests files as the programs of the list's view find them.
-using FileTest = std::function<bool(const std::string& name, const std::string& data, const ViewedFiles& files)>;
+// Why a value is dead, nothing when the file it names is found; `data` is the value as
+// GetRegValue reads it, `files` tests files as the programs of the list's view find them.
+using FileTest = std::function<std::optional<RemovalReason>(const std::string& name, const std::string& data,
+                                                            const ViewedFiles& files)>;
+
+// The reason of a value whose file was looked for: nothing when it was found. named: the text of
+// the value that names the file, as read.
+std::optional<RemovalReason> missingUnlessFound(bool found, std::string named)
+{
+    if (found)
+        return std::nullopt;
+    return RemovalReason{std::move(named), std::string(removalWhy::MissingFile)};
+}
 
 // Walks one list, given by its key in the machine's own view, in the current view; false when
 // its key cannot be opened there (or the view has no list of its own).
-bool scanList(CleaningContext& context, std::string_view ownPath, std::string_view label, const FileTest& fileFound)
+bool scanList(CleaningContext& context, std::string_view ownPath, std::string_view label, const FileTest& whyDead)
 {
     const RegistryView& view = context.registryView;
     const auto keyPath = view.keyPath(RegRoot::LocalMachine, ownPath);
@@ -53,11 +64,12 @@ bool scanList(CleaningContext& context, std::string_view ownPath, std::string_vi
     return walkValues(context, RegRoot::LocalMachine, *keyPath, [&](const std::string& name) {
         context.view.showProgress(std::string(ScanningText) + shown + name);
         const std::string data = context.registry().GetRegValue(*keyPath, name, RegRoot::LocalMachine);
-        if (fileFound(name, data, files))
+        const auto reason = whyDead(name, data, files);
+        if (!reason)
             return ValueOutcome::Kept;
         // Recorded with its type and bytes before it goes.
-        return context.removal.removeValue(RegRoot::LocalMachine, *keyPath, name) ? ValueOutcome::Removed
-                                                                                 : ValueOutcome::Kept;
+        return context.removal.removeValue(RegRoot::LocalMachine, *keyPath, name, *reason) ? ValueOutcome::Removed
+                                                                                           : ValueOutcome::Kept;
     });
 }
 
@@ -113,11 +125,12 @@ void scanKnownDlls(CleaningContext& context)
         return; // System keys have one view
     context.view.showProgress(std::string(ScanningText) + std::string(KnownDllsOpeningLabel));
     const auto folders = knownDllFolders(context.folders());
-    const FileTest fileFound = [&](const std::string& name, const std::string& data, const ViewedFiles& files) {
-        return namesDllFolder(name) || foundOrOutOfReach(context, knownDllFile(data), folders, files);
+    const FileTest whyDead = [&](const std::string& name, const std::string& data, const ViewedFiles& files) {
+        return missingUnlessFound(
+            namesDllFolder(name) || foundOrOutOfReach(context, knownDllFile(data), folders, files), data);
     };
-    if (!scanList(context, KnownDllsKey, KnownDllsLabel, fileFound))
-        scanList(context, KnownDllsFallbackKey, KnownDllsFallbackLabel, fileFound);
+    if (!scanList(context, KnownDllsKey, KnownDllsLabel, whyDead))
+        scanList(context, KnownDllsFallbackKey, KnownDllsFallbackLabel, whyDead);
 }
 
 void scanSharedDlls(CleaningContext& context)
@@ -126,8 +139,8 @@ void scanSharedDlls(CleaningContext& context)
                                                           const ViewedFiles& files) {
         // A path without its drive may name a file on any drive: the count is not kept for it.
         if (name.starts_with('\\'))
-            return false;
-        return foundOrOutOfReach(context, name, {}, files);
+            return std::optional<RemovalReason>(RemovalReason{name, std::string(removalWhy::NoDrive)});
+        return missingUnlessFound(foundOrOutOfReach(context, name, {}, files), name);
     });
 }
 
@@ -141,7 +154,8 @@ void scanFonts(CleaningContext& context, const WineFonts& wineFonts)
         // Wine's own families stay in any case: Wine writes them again at its next start.
         const bool mayBeWines = wineFonts.serves(data) || WineFonts::isWinesOwnEntry(name, data) ||
                                 (!wineFonts.known() && WineFonts::isBareBitmapFontName(data));
-        return data.empty() || mayBeWines || foundOrOutOfReach(context, data, fontsFolder, files);
+        return missingUnlessFound(data.empty() || mayBeWines || foundOrOutOfReach(context, data, fontsFolder, files),
+                                  data);
     });
 }
 
@@ -149,10 +163,11 @@ void scanExtensions(CleaningContext& context)
 {
     const system::Folders& folders = context.folders();
     const std::vector<std::string> programFolders{folders.windowsDir, folders.systemDir, folders.altSystemDir};
-    scanList(context, ExtensionsKey, ExtensionsLabel, [&](const std::string&, const std::string& data,
-                                                          const ViewedFiles& files) {
-        return foundOrOutOfReach(context, extensionProgram(data), programFolders, files);
-    });
+    scanList(context, ExtensionsKey, ExtensionsLabel,
+             [&](const std::string&, const std::string& data, const ViewedFiles& files) {
+                 return missingUnlessFound(foundOrOutOfReach(context, extensionProgram(data), programFolders, files),
+                                           data);
+             });
 }
 
 } // namespace

@@ -29,7 +29,8 @@ QuotedPathAnswer TerminalCleanerView::askAboutQuotedPath(std::string_view value,
     return {QuotedPathButton::SkipWithoutEntry, std::string(value)};
 }
 
-void TerminalCleanerView::entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName)
+void TerminalCleanerView::entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName,
+                                       const RemovalReason&)
 {
     m_out << (m_dryRun ? "would remove " : "removed ") << oneLine(fullKeyPath);
     // The default value has no name of its own; the registry editor's word for it stands in.

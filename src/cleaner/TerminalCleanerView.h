@@ -25,7 +25,9 @@ public:
     void setHourglass(bool) override {}
     void setDescriptionInUse(bool) override {}
     QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view exceptionButtonCaption) override;
-    void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) override;
+    // The line names the entry only: its reason is for the JSON document.
+    void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName,
+                      const RemovalReason& reason) override;
     void menuEntryRemoved(std::string_view desktopFile, std::string_view why) override;
 
 private:

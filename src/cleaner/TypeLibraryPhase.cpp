@@ -139,26 +139,32 @@ bool anotherEntryLives(CleaningContext& context, const std::string& libraryPath,
     return false;
 }
 
-bool userLetsItGo(CleaningContext& context, const std::string& file)
+// The reason to remove a library whose file is out of reach, when the user lets it go.
+std::optional<RemovalReason> userLetsItGo(CleaningContext& context, const std::string& file)
 {
     const std::string question = std::string(KeepTypeLibraryQuestion) + "\r" + file;
-    return context.ui.decide(question, system::Buttons::YesNo, KeepLibrary) == Answer::No;
+    if (context.ui.decide(question, system::Buttons::YesNo, KeepLibrary) != Answer::No)
+        return std::nullopt;
+    return RemovalReason{file, std::string(removalWhy::NotOnLocalDriveConfirmed)};
 }
 
-// entryKey: the entry whose default value `file` is.
-bool mayRemove(CleaningContext& context, const std::string& entryKey, const std::string& file, FileView view)
+// Why the library may go, nothing when it stays. entryKey: the entry whose default value `file` is.
+std::optional<RemovalReason> mayRemove(CleaningContext& context, const std::string& entryKey, const std::string& file,
+                                       FileView view)
 {
     // Out of reach, a file is not looked for: the user decides whether it is still wanted.
     if (isAbsolutePath(file) && !liesOnLocalDrive(file, context.services.drives))
         return userLetsItGo(context, file);
     switch (context.references.check(file, FileReferenceUse::TypeLibWin32, view).verdict) {
     case FileReferenceVerdict::Missing:
-        return !foundThrough32BitVariables(context, ClassesRoot, entryKey, FileReferenceUse::TypeLibWin32, view);
+        if (foundThrough32BitVariables(context, ClassesRoot, entryKey, FileReferenceUse::TypeLibWin32, view))
+            break;
+        return RemovalReason{file, std::string(removalWhy::MissingFile)};
     case FileReferenceVerdict::NotLocal: return userLetsItGo(context, file);
     case FileReferenceVerdict::Exists:
     case FileReferenceVerdict::CannotJudge: break;
     }
-    return false;
+    return std::nullopt;
 }
 
 // libraries: the view's Typelib key; libraryView: how its files are looked for.
@@ -178,13 +184,12 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
     }
     context.showScanning(ClassesRoot, libraryPath + "\\" + entries.front().subPath());
     const LibraryEntry& first = entries.front();
-    if (!mayRemove(context, libraryPath + "\\" + first.subPath(), entryFile(context, libraryPath, first),
-                   entryView(first, libraryView)))
-        return SubkeyOutcome::Kept;
-    if (anotherEntryLives(context, libraryPath, std::span(entries).subspan(1), libraryView))
+    const auto reason = mayRemove(context, libraryPath + "\\" + first.subPath(), entryFile(context, libraryPath, first),
+                                  entryView(first, libraryView));
+    if (!reason || anotherEntryLives(context, libraryPath, std::span(entries).subspan(1), libraryView))
         return SubkeyOutcome::Kept;
     // A library whose removal did not take is left as it is; the walk goes on with the next one.
-    return context.removal.removeKey(ClassesRoot, libraryPath) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+    return context.removal.removeKey(ClassesRoot, libraryPath, *reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
 
 } // namespace

@@ -78,43 +78,50 @@ FileReferenceVerdict folderVerdict(CleaningContext& context, const std::string& 
     return FileReferenceVerdict::Missing;
 }
 
-// Whether the entry of a program (not an installer product) may go: its uninstaller and its
-// folder are both gone, or out of reach and the user agrees.
-bool programIsGone(CleaningContext& context, const EntryKey& entry)
+// Why the entry of a program (not an installer product) may go, nothing while it stays: its
+// uninstaller and its folder are both gone, or out of reach and the user agrees.
+std::optional<RemovalReason> whyProgramIsGone(CleaningContext& context, const EntryKey& entry)
 {
     const std::string uninstaller = valueOf(context, entry, "UninstallString");
     if (uninstaller.empty())
-        return false;
+        return std::nullopt;
     // An uninstaller is started as the shell starts any command: the same folders are searched.
     const FileReferenceResult program =
         context.references.check(uninstaller, FileReferenceUse::OpenCommand, entry.files);
     if (program.verdict == FileReferenceVerdict::Exists || program.verdict == FileReferenceVerdict::CannotJudge)
-        return false;
+        return std::nullopt;
     const auto folder = programFolder(context, entry);
     if (!folder)
-        return false;
+        return std::nullopt;
     const FileReferenceVerdict verdict = folderVerdict(context, *folder, entry.files);
     if (verdict == FileReferenceVerdict::Missing && program.verdict == FileReferenceVerdict::Missing)
-        return true;
+        return RemovalReason{uninstaller, std::string(removalWhy::MissingUninstallerAndFolder)};
     if (verdict != FileReferenceVerdict::Missing && verdict != FileReferenceVerdict::NotLocal)
-        return false;
+        return std::nullopt;
     // The entry's key before its program: on a terminal there is no window line naming it.
-    return context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + fullKeyPath(entry.root, entry.path) +
-                                 "\r" + program.path,
-                             system::Buttons::YesNo, {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
+    const bool agreed =
+        context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + fullKeyPath(entry.root, entry.path) +
+                              "\r" + program.path,
+                          system::Buttons::YesNo, {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
+    if (!agreed)
+        return std::nullopt;
+    return RemovalReason{uninstaller, std::string(removalWhy::NotOnLocalDriveConfirmed)};
 }
 
-// Whether an installer product's entry may go: its cached package is gone and a person says so.
-bool productIsGone(CleaningContext& context, const EntryKey& entry, std::string_view name)
+// Why an installer product's entry may go, nothing while it stays: its cached package is gone
+// and a person says so.
+std::optional<RemovalReason> whyProductIsGone(CleaningContext& context, const EntryKey& entry, std::string_view name)
 {
     const auto packed = packedProductCode(name);
     const auto package = packed ? cachedPackageOf(context.machine.registry(), *packed) : std::nullopt;
     if (package && (context.services.files.FileExists(*package) || holdsUnresolvedReference(*package, *package)))
-        return false;
+        return std::nullopt;
     const std::string shown = fullKeyPath(entry.root, entry.path) + "\r" + valueOf(context, entry, "DisplayName");
     // Unattended, the entry stays even when uncertain entries are to be removed.
-    return context.ui.decide(std::string(RemoveInstallerProductQuestion) + "\r" + shown, system::Buttons::YesNo,
-                             {system::Answer::No, system::Answer::No}) == system::Answer::Yes;
+    if (context.ui.decide(std::string(RemoveInstallerProductQuestion) + "\r" + shown, system::Buttons::YesNo,
+                          {system::Answer::No, system::Answer::No}) != system::Answer::Yes)
+        return std::nullopt;
+    return RemovalReason{package.value_or(std::string(name)), std::string(removalWhy::MissingInstallerPackageConfirmed)};
 }
 
 SubkeyOutcome examineEntry(CleaningContext& context, RegRoot root, const std::string& uninstallPath,
@@ -124,11 +131,11 @@ SubkeyOutcome examineEntry(CleaningContext& context, RegRoot root, const std::st
         return SubkeyOutcome::Kept;
     const EntryKey entry{root, uninstallPath + "\\" + name, files};
     context.showScanning(root, entry.path);
-    const bool gone =
-        isInstallerProduct(context, entry, name) ? productIsGone(context, entry, name) : programIsGone(context, entry);
+    const auto gone = isInstallerProduct(context, entry, name) ? whyProductIsGone(context, entry, name)
+                                                               : whyProgramIsGone(context, entry);
     if (!gone)
         return SubkeyOutcome::Kept;
-    return context.removal.removeKey(root, entry.path) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+    return context.removal.removeKey(root, entry.path, *gone) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
 
 } // namespace

@@ -237,16 +237,17 @@ int runSnapshot(const Invocation& invocation, Streams streams)
     }
     std::ostringstream printed;
     const bool capture = output.json || output.exitCode;
-    const int status =
-        snapshot::runSnapshotCommand(session->services(), session->machine(), session->ui(), shell::ApplicationFolderPath, words,
-                                     capture ? printed : streams.out, streams.err, terminal);
+    snapshot::FinishedReport finishedReport;
+    const int status = snapshot::runSnapshotCommand(
+        session->services(), session->machine(), session->ui(), shell::ApplicationFolderPath, words,
+        capture ? printed : streams.out, streams.err, terminal, &finishedReport);
     if (!capture || status != 0) {
         streams.out << printed.str();
         return status;
     }
     const FinishOutput finished = splitFinishOutput(printed.str());
     if (output.json) {
-        printSnapshotReportJson(fileChangesOfReport(finished.report), streams.out);
+        printSnapshotReportJson(fileChangesOfReport(finished.report), finishedReport, streams.out);
         streams.err << finished.after;
     } else {
         streams.out << printed.str();

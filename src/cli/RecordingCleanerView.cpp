@@ -22,11 +22,13 @@ std::string_view registryViewOf(std::string_view fullKeyPath)
     return "64-bit";
 }
 
-void RecordingCleanerView::entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName)
+void RecordingCleanerView::entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName,
+                                        const cleaner::RemovalReason& reason)
 {
-    m_removals.push_back({std::string(fullKeyPath), valueName ? std::optional<std::string>(*valueName) : std::nullopt});
+    m_removals.push_back(
+        {std::string(fullKeyPath), valueName ? std::optional<std::string>(*valueName) : std::nullopt, reason});
     if (m_passRemovalsOn)
-        m_terminal.entryRemoved(fullKeyPath, valueName);
+        m_terminal.entryRemoved(fullKeyPath, valueName, reason);
 }
 
 void RecordingCleanerView::menuEntryRemoved(std::string_view desktopFile, std::string_view why)
@@ -48,6 +50,9 @@ void RecordingCleanerView::printJson(std::ostream& out, bool dryRun) const
         json.key("view").value(registryViewOf(removal.key));
         json.key("key").value(removal.key);
         json.key("value").value(removal.value);
+        const bool reasoned = removal.reason.given();
+        json.key("named").value(reasoned ? std::optional<std::string>(removal.reason.named) : std::nullopt);
+        json.key("why").value(reasoned ? std::optional<std::string>(removal.reason.why) : std::nullopt);
         json.endObject();
     }
     json.endArray();

@@ -16,6 +16,7 @@ namespace kestrova::cli {
 struct RecordedRemoval {
     std::string key;                  // the full key path
     std::optional<std::string> value; // the value's name, when one value was removed
+    cleaner::RemovalReason reason;    // what the entry named, and why it was dead
 };
 
 // A desktop menu entry of Wine's moved to the trash (or that would be).
@@ -45,14 +46,16 @@ class RecordingCleanerView final : public cleaner::CleanerView {
     {
         return m_terminal.askAboutQuotedPath(value, exceptionButtonCaption);
     }
-    void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) override;
+    void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName,
+                      const cleaner::RemovalReason& reason) override;
     void menuEntryRemoved(std::string_view desktopFile, std::string_view why) override;
 
     // Whether the run removed (or would remove) anything at all.
     bool foundSomething() const { return !m_removals.empty() || !m_menuEntries.empty(); }
 
-    // The document: {"dryRun", "entries": [{"action", "view", "key", "value"}], "menuEntries":
-    // [{"action", "file", "why"}], "summary": {"removed", "menuEntries"}}.
+    // The document: {"dryRun", "entries": [{"action", "view", "key", "value", "named", "why"}],
+    // "menuEntries": [{"action", "file", "why"}], "summary": {"removed", "menuEntries"}}. An entry
+    // removed without a reason has null for "named" and "why".
     void printJson(std::ostream& out, bool dryRun) const;
 
   private:

@@ -1,6 +1,7 @@
 #include "cli/SnapshotReportJson.h"
 
 #include "cli/JsonWriter.h"
+#include "cli/RegistryChangesJson.h"
 
 #include <charconv>
 #include <map>
@@ -102,7 +103,8 @@ std::vector<FileChange> fileChangesOfReport(std::string_view report)
     return changes;
 }
 
-void printSnapshotReportJson(const std::vector<FileChange>& changes, std::ostream& out)
+void printSnapshotReportJson(const std::vector<FileChange>& changes, const snapshot::FinishedReport& finished,
+                             std::ostream& out)
 {
     std::map<std::string, std::uint64_t> counts = {{"added", 0}, {"modified", 0}, {"older", 0}, {"deleted", 0}};
     JsonWriter json(out);
@@ -129,6 +131,7 @@ void printSnapshotReportJson(const std::vector<FileChange>& changes, std::ostrea
     for (const char* section : {"added", "modified", "older", "deleted"})
         json.key(section).value(counts[section]);
     json.endObject();
+    writeRegistryChangesJson(json, finished);
     json.endObject();
     json.finish();
 }

@@ -1,7 +1,10 @@
 // `kestrova snapshot finish --json`: the change report as one JSON document. The report's text
 // is walked section by section (added, modified, deleted; files replaced by older ones within
-// the modified section), taking the sizes and dates its lines give.
+// the modified section), taking the sizes and dates its lines give; the registry's changes come
+// from the comparison itself (RegistryChangesJson).
 #pragma once
+
+#include "snapshot/SnapshotCommand.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -24,7 +27,8 @@ struct FileChange {
 std::vector<FileChange> fileChangesOfReport(std::string_view report);
 
 // {"changes": [{"section", "path", "oldSize", "newSize", "oldDate", "newDate"}],
-//  "summary": {"added", "modified", "older", "deleted"}}
-void printSnapshotReportJson(const std::vector<FileChange>& changes, std::ostream& out);
+//  "summary": {"added", "modified", "older", "deleted"}, "registry": ...}
+void printSnapshotReportJson(const std::vector<FileChange>& changes, const snapshot::FinishedReport& finished,
+                             std::ostream& out);
 
 } // namespace kestrova::cli

@@ -29,7 +29,7 @@ class MainWindowCleanerView final : public cleaner::CleanerView {
     void setDescriptionInUse(bool showMe) override;
     cleaner::QuotedPathAnswer askAboutQuotedPath(std::string_view value, std::string_view exceptionButtonCaption) override;
     // The window keeps no list of removals: the undo file is where the user reviews them.
-    void entryRemoved(std::string_view, std::optional<std::string_view>) override {}
+    void entryRemoved(std::string_view, std::optional<std::string_view>, const cleaner::RemovalReason&) override {}
     void menuEntryRemoved(std::string_view, std::string_view) override {}
 
   private:

@@ -20,6 +20,7 @@
 #include "snapshot/SnapshotView.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kestrova::snapshot {
@@ -30,6 +31,9 @@ struct ReportOutcome {
     std::uint64_t Deleted = 0;
     std::uint64_t RegistryChanged = 0; // keys and values
     bool registryProblem = false;      // the registry baseline could not be used, and the report says why
+    // What the registry's comparison found, for the printers of the report other than its text;
+    // none when no registry baseline was compared.
+    std::optional<RegistryFindings> registry = {};
     // Then there is no report, and the program tells the user so instead of showing one.
     bool noChanges() const
     {

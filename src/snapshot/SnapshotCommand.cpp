@@ -143,9 +143,12 @@ class SnapshotCommand {
     // After finish, once everything is saved: prints the report, the last step, so that a reader
     // that goes away (a closed pipe) can lose nothing.
     int printFinishedReport();
+    FinishedReport takeFinished() { return std::move(m_finished); }
 
   private:
     std::string baselineTime() const;
+    // A file of the program's folder, or of its Reports folder, with the Windows path that names it.
+    ChangeFileLocation inProgramFolder(const std::filesystem::path& file, std::string_view subfolder = {}) const;
 
     SnapshotContext& m_context;
     SnapshotController m_controller;
@@ -153,6 +156,7 @@ class SnapshotCommand {
     std::ostream& m_err;
     std::optional<std::filesystem::path> m_reportToPrint;
     std::string m_savedAs;
+    FinishedReport m_finished;
 };
 
 std::string SnapshotCommand::baselineTime() const
@@ -192,6 +196,8 @@ int SnapshotCommand::finish(const std::optional<std::string>& saveName, bool int
     const ClickOutcome outcome = clickUntilEnd([this] { return m_controller.clickStart(); });
     if (!outcome.status)
         return failure(m_err, outcome.status.error().describe());
+    if (auto comparison = m_controller.takeLastComparison())
+        m_finished.registry = std::move(comparison->registry);
     if (!view.reportOpened())
         return 0; // no changes, and the message has said so
     m_reportToPrint = m_context.files.report();
@@ -207,7 +213,23 @@ int SnapshotCommand::finish(const std::optional<std::string>& saveName, bool int
         // The report and its undo and redo files stay where the report names them.
         dropBaseline(m_context);
     }
+    // The comparison writes the two files whenever it compared the registry.
+    if (m_finished.registry && m_finished.registry->changes) {
+        const SnapshotFiles& files = m_context.files;
+        m_finished.undoFile =
+            saveName ? inProgramFolder(savedUndoFile(files, *saveName), "Reports") : inProgramFolder(files.undoFile());
+        m_finished.redoFile =
+            saveName ? inProgramFolder(savedRedoFile(files, *saveName), "Reports") : inProgramFolder(files.redoFile());
+    }
     return 0;
+}
+
+ChangeFileLocation SnapshotCommand::inProgramFolder(const std::filesystem::path& file, std::string_view subfolder) const
+{
+    std::string folder = m_context.appDir + "\\";
+    if (!subfolder.empty())
+        folder += std::string(subfolder) + "\\";
+    return {file, folder + file.filename().string()};
 }
 
 int SnapshotCommand::printFinishedReport()
@@ -246,7 +268,7 @@ SnapshotTerminal snapshotTerminalOfThisProcess()
 
 int runSnapshotCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
                        std::string_view appDir, const std::vector<std::string>& arguments, std::ostream& out,
-                       std::ostream& err, SnapshotTerminal terminal)
+                       std::ostream& err, SnapshotTerminal terminal, FinishedReport* finished)
 {
     const auto request = parseRequest(arguments);
     if (!request)
@@ -288,6 +310,8 @@ int runSnapshotCommand(system::SystemServices& services, platform::Machine& mach
         return failure(err, saved.error().describe());
     if (status != 0)
         return status;
+    if (finished)
+        *finished = command.takeFinished();
     return command.printFinishedReport();
 }
 

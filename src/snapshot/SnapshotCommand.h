@@ -2,10 +2,13 @@
 #pragma once
 
 #include "platform/Machine.h"
+#include "snapshot/RegistrySnapshot.h"
 #include "system/SystemServices.h"
 #include "system/UserInterface.h"
 
+#include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,20 @@ inline constexpr std::string_view SnapshotCommandHelp =
 Exit status: 0 done, 1 could not do it, 2 wrong usage.
 )";
 
+// A registry undo or redo file that a finished comparison wrote.
+struct ChangeFileLocation {
+    std::filesystem::path path; // on the host
+    std::string windowsPath;    // as the report names it
+};
+
+// What `finish` found, for a printer of the report other than its text (the command line's JSON).
+struct FinishedReport {
+    std::optional<RegistryFindings> registry; // none when no registry baseline was compared
+    // The report's undo and redo files (the saved copies when it was saved); none without them.
+    std::optional<ChangeFileLocation> undoFile;
+    std::optional<ChangeFileLocation> redoFile;
+};
+
 struct SnapshotTerminal {
     bool interactive = false;  // questions are asked on the terminal: standard input is one
     bool showProgress = false; // a progress line while walking: the error stream is a terminal
@@ -42,9 +59,10 @@ SnapshotTerminal snapshotTerminalOfThisProcess();
 
 // arguments are the words after "snapshot"; appDir is the program's folder on the machine. The
 // report goes to out, the progress line and a failure's one line to err. Messages of the
-// snapshot window reach the user through ui. Returns the exit status.
+// snapshot window reach the user through ui. A finish that succeeds fills `finished` when given.
+// Returns the exit status.
 int runSnapshotCommand(system::SystemServices& services, platform::Machine& machine, system::UserInterface& ui,
                        std::string_view appDir, const std::vector<std::string>& arguments, std::ostream& out,
-                       std::ostream& err, SnapshotTerminal terminal);
+                       std::ostream& err, SnapshotTerminal terminal, FinishedReport* finished = nullptr);
 
 } // namespace kestrova::snapshot

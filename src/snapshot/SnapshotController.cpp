@@ -182,7 +182,8 @@ Status SnapshotController::RunSnapshot()
                                     m_settings.read(SnapshotSetting::Time), progress);
         if (!report)
             return comparisonFailed(report.error());
-        return endComparison(report->noChanges());
+        m_lastComparison = std::move(*report);
+        return endComparison(m_lastComparison->noChanges());
     }
     auto baseline = runBaseline(m_context.files, plan, progress);
     if (!baseline)

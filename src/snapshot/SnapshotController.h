@@ -7,11 +7,14 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "snapshot/BuildReport.h"
 #include "snapshot/SnapshotContext.h"
 #include "snapshot/SnapshotView.h"
 #include "snapshot/SnapshotWindowView.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova::snapshot {
@@ -54,6 +57,9 @@ class SnapshotController {
     const SnapshotWindowState& state() const { return m_state; }
     // Whether the window offers the comparison of a waiting baseline.
     bool baselineWaits() const { return m_Verify; }
+    // What the last comparison of "Finish" found (also when it found no change), handed over
+    // once; none when no comparison ran to its end.
+    std::optional<ReportOutcome> takeLastComparison() { return std::exchange(m_lastComparison, std::nullopt); }
 
   private:
     class RunProgress;
@@ -80,6 +86,7 @@ class SnapshotController {
     bool m_Verify = false;    // false: a baseline; true: the comparison with a waiting one
     bool m_DeleteLog = false; // a run goes on (until the report window opens)
     bool m_recordRegistry = true;
+    std::optional<ReportOutcome> m_lastComparison;
 };
 
 } // namespace kestrova::snapshot

@@ -168,8 +168,11 @@ Result<ReportOutcome> runComparison(const SnapshotFiles& files, const RunPlan& p
         return worked.error();
     if (Status closed = changeLog.close(); !closed)
         return closed.error();
-    return BuildReport(files, Date, Time, std::move(*log), changes, view,
-                       RegistryPart{registry ? &*registry : nullptr, plan.appDir});
+    auto report = BuildReport(files, Date, Time, std::move(*log), changes, view,
+                              RegistryPart{registry ? &*registry : nullptr, plan.appDir});
+    if (report)
+        report->registry = std::move(registry);
+    return report;
 }
 
 } // namespace kestrova::snapshot

@@ -504,3 +504,47 @@ TEST(ClassKeyPhase, AddressesAClassByItsEnumeratedName)
     EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Blank}"));
     EXPECT_EQ(world.view.removed, std::vector<std::string>{"HKEY_CLASSES_ROOT\\CLSID\\{Blank} "});
 }
+
+// What each removed class named (its server's value, an in-process server's without its outer
+// quotes; the class's own value for a class without a sound structure) and why it was dead.
+TEST(ClassKeyPhase, EachRemovalSaysWhatTheClassNamedAndWhyItIsDead)
+{
+    namespace why = cleaner::removalWhy;
+    struct Case {
+        std::string what;
+        std::string classes;
+        std::vector<Answer> answers;
+        std::string named;
+        std::string_view why;
+    };
+    const Case cases[] = {
+        {"in-process server missing", R"([CLSID\\{K}\\InprocServer32]
+@="\"C:\\Program Files\\Gone\\gone.dll\"")",
+         {}, R"(C:\Program Files\Gone\gone.dll)", why::MissingFile},
+        {"local server missing", R"([CLSID\\{K}\\LocalServer32]
+@="\"C:\\Program Files\\Gone\\gone.exe\" /automation")",
+         {}, R"("C:\Program Files\Gone\gone.exe" /automation)", why::MissingFile},
+        {"16-bit server missing", R"([CLSID\\{K}\\InprocServer]
+@="gone16.dll")",
+         {}, "gone16.dll", why::MissingFile},
+        {"server on a CD, let go", R"([CLSID\\{K}\\InprocServer32]
+@="D:\\setup\\tool.dll")",
+         {Answer::No}, R"(D:\setup\tool.dll)", why::NotOnLocalDriveConfirmed},
+        {"no sound structure, let go", R"([CLSID\\{K}]
+@="{A}"
+[AppID\\{A}])",
+         {Answer::No}, "{A}", why::InvalidStructureConfirmed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CleanerWorld world;
+        layOut(world, c.classes);
+        world.open();
+        world.ui.answers.assign(c.answers.begin(), c.answers.end());
+        runPhase(world);
+        ASSERT_EQ(world.view.removed, std::vector<std::string>{"HKEY_CLASSES_ROOT\\CLSID\\{K}"});
+        ASSERT_EQ(world.view.reasons.size(), 1u);
+        EXPECT_EQ(world.view.reasons[0].named, c.named);
+        EXPECT_EQ(world.view.reasons[0].why, c.why);
+    }
+}

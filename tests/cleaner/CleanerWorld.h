@@ -81,10 +81,12 @@ class RecordingCleanerView final : public cleaner::CleanerView {
         quotedAnswers.pop_front();
         return next;
     }
-    void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName) override
+    void entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName,
+                      const cleaner::RemovalReason& reason) override
     {
         removed.push_back(valueName ? std::string(fullKeyPath) + " value " + std::string(*valueName)
                                     : std::string(fullKeyPath));
+        reasons.push_back(reason);
     }
 
     void menuEntryRemoved(std::string_view desktopFile, std::string_view why) override
@@ -99,6 +101,7 @@ class RecordingCleanerView final : public cleaner::CleanerView {
 
     std::vector<std::string> progress;
     std::vector<std::string> removed; // full key paths, "<key> value <name>" for single values
+    std::vector<cleaner::RemovalReason> reasons; // of each removal, in the same order
     std::vector<std::string> menuEntries; // "<desktop file> (<why>)"
     std::vector<bool> busyChanges;
     std::deque<cleaner::QuotedPathAnswer> quotedAnswers;

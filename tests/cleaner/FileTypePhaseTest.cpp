@@ -185,4 +185,34 @@ TEST_F(FileTypePhaseTest, APreviewNamesTheSameRemovalsAndWritesNothing)
     kestrova::testing::expectNoUndoWritten(world);
 }
 
+TEST_F(FileTypePhaseTest, EachRemovalSaysWhatTheKeyNamedAndWhyItIsDead)
+{
+    namespace why = cleaner::removalWhy;
+    struct Expected {
+        std::string_view extension;
+        std::string_view named;
+        std::string_view why;
+    };
+    // In the order of the walk: a dead open command names its command line; a key without one
+    // names the text of its default value.
+    const std::vector<Expected> expected = {
+        {".ctdeadcmd", R"(C:\Gone\gone.exe %1)", why::MissingFile},
+        {".deadcmd", R"(C:\Gone\gone.exe %1)", why::MissingFile},
+        {".deadinfotip", "", why::NoFileType},
+        {".deadpersist", "", why::NoFileType},
+        {".empty", "", why::NoFileType},
+        {".emptydefault", "", why::NoFileType},
+        {".netcmd", R"(N:\apps\gone.exe %1)", why::NotOnLocalDrive},
+        {".onechar", "x", why::NoFileType},
+    };
+    runPhase({.dryRun = true});
+    ASSERT_EQ(world.view.reasons.size(), expected.size());
+    ASSERT_EQ(world.view.removed, expectedRemovals());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(world.view.removed[i], "HKEY_CLASSES_ROOT\\" + std::string(expected[i].extension));
+        EXPECT_EQ(world.view.reasons[i].named, expected[i].named) << expected[i].extension;
+        EXPECT_EQ(world.view.reasons[i].why, expected[i].why) << expected[i].extension;
+    }
+}
+
 } // namespace

@@ -64,6 +64,13 @@ TEST_F(StartupEntryPhaseTest, EveryDeadEntryIsAskedAboutAndGoesOnlyWithAYes)
     run<cleaner::StartupEntryPhase>({.pauses = false});
     EXPECT_EQ(namesAsked(), deadNames());
     EXPECT_EQ(sortedLines(world.view.removed), deadEntries());
+    // Each removal names its command and says why: the agent on drive N: is out of reach.
+    for (const cleaner::RemovalReason& reason : world.view.reasons) {
+        const bool outOfReach = reason.named.starts_with("\"N:");
+        EXPECT_EQ(reason.why, outOfReach ? cleaner::removalWhy::NotOnLocalDriveConfirmed
+                                         : cleaner::removalWhy::MissingProgramConfirmed)
+            << reason.named;
+    }
 }
 
 // Quoted programs with quoted arguments, a path with blanks and no quotes, the user's keys and

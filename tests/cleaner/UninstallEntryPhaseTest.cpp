@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +110,15 @@ TEST_F(UninstallEntryPhaseTest, AnInstallerProductGoesOnlyWithAYes)
         removed.push_back(product);
     removed.push_back(entry(MachineList, "KvNetwork64"));
     EXPECT_EQ(sortedLines(world.view.removed), sortedLines(removed));
+    // Each removal says why: the products and the entry out of reach on the person's word.
+    std::map<std::string, std::string> why;
+    for (std::size_t i = 0; i < world.view.removed.size(); ++i)
+        why[world.view.removed[i]] = world.view.reasons[i].why;
+    for (const std::string& dead : deadEntries())
+        EXPECT_EQ(why[dead], cleaner::removalWhy::MissingUninstallerAndFolder) << dead;
+    for (const std::string& product : productsAsked())
+        EXPECT_EQ(why[product], cleaner::removalWhy::MissingInstallerPackageConfirmed) << product;
+    EXPECT_EQ(why[entry(MachineList, "KvNetwork64")], cleaner::removalWhy::NotOnLocalDriveConfirmed);
 }
 
 TEST_F(UninstallEntryPhaseTest, TheUndoFileGivesBackEveryListExactly)

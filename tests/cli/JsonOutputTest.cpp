@@ -2,6 +2,7 @@
 // command's text output on the sample machine; --exit-code; the saved-file lists and undo NAME;
 // and the terminal's wording, which names commands instead of buttons.
 #include "RunWords.h"
+#include "cleaner/RemovalReason.h"
 #include "cli/RecordingCleanerView.h"
 #include "support/TempFolder.h"
 
@@ -13,6 +14,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -128,6 +131,117 @@ TEST_F(JsonOutputTest, CleanListsTheSameEntriesAsItsTextLines)
                   std::string::npos)
             << jsonRun.err;
     }
+}
+
+// The sample machine with one entry more of each kind of dead entry it lacks: a file type whose
+// program lies on a drive that is not there (Q:), an extension bound to nothing, a program and a
+// class that are only out of reach or without structure (removed as --remove-uncertain
+// answers), and a shared DLL counted for a path without a drive.
+constexpr std::string_view MoreDeadEntries = R"hive(
+[Software\\Classes\\.kvempty] 1797108728
+
+[Software\\Classes\\.kvnet\\shell\\open\\command] 1797108728
+@="Q:\\apps\\viewer.exe \"%1\""
+
+[Software\\Classes\\CLSID\\{0D1C1A55-0000-4000-8000-0000000000F1}] 1797108728
+
+[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\netviewer.exe] 1797108728
+@="Q:\\apps\\viewer.exe"
+
+[Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs] 1797108728
+"\\Common\\nodrive.dll"=dword:00000001
+
+[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KvGoneTool] 1797108728
+"DisplayName"="Kv Gone Tool"
+"InstallLocation"="C:\\Program Files\\KvGoneTool"
+"UninstallString"="\"C:\\Program Files\\KvGoneTool\\uninst.exe\" /S"
+)hive";
+
+TEST_F(JsonOutputTest, CleanSaysWhatEachEntryNamedAndWhyItIsDead)
+{
+    {
+        std::ofstream hive(machine() / "system.reg", std::ios::app | std::ios::binary);
+        hive << MoreDeadEntries;
+    }
+    const std::vector<std::string> options = {"--dry-run", "--remove-uncertain"};
+    const Outcome textRun = clean(options);
+    std::vector<std::string> jsonOptions = options;
+    jsonOptions.push_back("--json");
+    const Outcome jsonRun = clean(jsonOptions);
+    ASSERT_EQ(textRun.status, 0) << textRun.err;
+    ASSERT_EQ(jsonRun.status, 0) << jsonRun.err;
+
+    struct Expected {
+        std::string line; // the text output's line
+        std::string named;
+        std::string why;
+    };
+    const std::string classes = R"(would remove HKEY_CLASSES_ROOT\)";
+    const std::string machineKeys = R"(would remove HKEY_LOCAL_MACHINE\)";
+    const std::string goneApp = R"(C:\Program Files\Gone App\)";
+    const std::vector<Expected> expected = {
+        {classes + ".kvempty", "", "no file type"},
+        {classes + ".kvnet", R"(Q:\apps\viewer.exe "%1")", "not on a local drive"},
+        {classes + R"(CLSID\{0D1C1A55-0000-4000-8000-000000000005})", goneApp + "goneext.dll", "missing file"},
+        {classes + R"(CLSID\{0D1C1A55-0000-4000-8000-000000000006})", "\"" + goneApp + "gone.exe\" /automation",
+         "missing file"},
+        {classes + R"(CLSID\{0D1C1A55-0000-4000-8000-000000000007})", "gonebare.dll", "missing file"},
+        {classes + R"(CLSID\{0D1C1A55-0000-4000-8000-0000000000F1})", "", "invalid key structure (confirmed)"},
+        {machineKeys + R"(Software\Microsoft\windows\CurrentVersion\App Paths\gone.exe)", goneApp + "gone.exe",
+         "missing file"},
+        {machineKeys + R"(Software\Microsoft\windows\CurrentVersion\App Paths\netviewer.exe)", R"(Q:\apps\viewer.exe)",
+         "not on a local drive (confirmed)"},
+        {machineKeys + R"(System\CurrentControlSet\Control\Session Manager\KnownDLLs value gonebare)", "gonebare.dll",
+         "missing file"},
+        {machineKeys + R"(Software\Microsoft\Windows\CurrentVersion\SharedDLLs value \Common\nodrive.dll)",
+         R"(\Common\nodrive.dll)", "path without a drive"},
+        {machineKeys +
+             R"(Software\Microsoft\Windows\CurrentVersion\SharedDLLs value C:\Program Files\Common Files\Gone\goneshared.dll)",
+         R"(C:\Program Files\Common Files\Gone\goneshared.dll)", "missing file"},
+        {machineKeys + R"(Software\Microsoft\Windows NT\CurrentVersion\Fonts value Gone Serif (TrueType))",
+         "goneserif.ttf", "missing file"},
+        {machineKeys + R"(Software\Microsoft\Windows\CurrentVersion\Extensions value gone)",
+         goneApp + "gone.exe ^.gone", "missing file"},
+        {classes + R"(Interface\{0D1C1A55-1000-4000-8000-000000000002})", "{0D1C1A55-0000-4000-8000-000000000009}",
+         "no such class"},
+        {classes + R"(Typelib\{0D1C1A55-2000-4000-8000-000000000002})", goneApp + "gone.tlb", "missing file"},
+        {classes + "GoneApp.File", "\"" + goneApp + "gone.exe\" \"%1\"", "missing file"},
+        {classes + ".gone", "GoneApp.File", "no such document type"},
+        {machineKeys + R"(Software\Microsoft\Windows\CurrentVersion\Uninstall\KvGoneTool)",
+         R"("C:\Program Files\KvGoneTool\uninst.exe" /S)", "missing uninstaller and folder"},
+    };
+    std::vector<std::string> textLines;
+    for (const std::string& line : lines(textRun.out))
+        if (line.starts_with("would remove "))
+            textLines.push_back(line);
+    const QJsonArray entries = document(jsonRun)["entries"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(entries.size()), textLines.size()) << jsonRun.out;
+    ASSERT_EQ(textLines.size(), expected.size()) << textRun.out;
+    std::set<std::string> kinds;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QJsonObject entry = entries[static_cast<qsizetype>(i)].toObject();
+        EXPECT_EQ(textLines[i], expected[i].line);
+        EXPECT_EQ(lineOf(entry, "would remove"), textLines[i]);
+        EXPECT_EQ(text(entry["named"]), expected[i].named) << textLines[i];
+        EXPECT_EQ(text(entry["why"]), expected[i].why) << textLines[i];
+        kinds.insert(text(entry["why"]));
+    }
+    // Every reason an unattended preview can give is met here; the two that only a person's yes
+    // gives (a startup entry, an installer product) are met in their phases' tests.
+    const std::set<std::string> everyKind = {
+        std::string(cleaner::removalWhy::MissingFile),
+        std::string(cleaner::removalWhy::NotOnLocalDrive),
+        std::string(cleaner::removalWhy::NotOnLocalDriveConfirmed),
+        std::string(cleaner::removalWhy::NoSuchClass),
+        std::string(cleaner::removalWhy::InvalidStructureConfirmed),
+        std::string(cleaner::removalWhy::NoFileType),
+        std::string(cleaner::removalWhy::NoDrive),
+        std::string(cleaner::removalWhy::NoSuchDocumentType),
+        std::string(cleaner::removalWhy::MissingUninstallerAndFolder),
+    };
+    EXPECT_EQ(kinds, everyKind);
+    // The text output is what it was before the entries had reasons.
+    EXPECT_EQ(textRun.out.find("missing file"), std::string::npos) << textRun.out;
 }
 
 TEST_F(JsonOutputTest, ExitCodeTellsFoundFromNothingFound)

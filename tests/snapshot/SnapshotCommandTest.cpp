@@ -39,12 +39,12 @@ class SnapshotCommandTest : public ::testing::Test {
     }
 
     // One run of the program with the command's words.
-    Outcome run(std::vector<std::string> arguments, SnapshotTerminal terminal = {})
+    Outcome run(std::vector<std::string> arguments, SnapshotTerminal terminal = {}, FinishedReport* finished = nullptr)
     {
         world.reopen();
         std::ostringstream out, err;
-        const int status =
-            runSnapshotCommand(*world.services, *world.opened, *world.ui, ApplicationFolderPath, arguments, out, err, terminal);
+        const int status = runSnapshotCommand(*world.services, *world.opened, *world.ui, ApplicationFolderPath,
+                                              arguments, out, err, terminal, finished);
         return {status, out.str(), err.str(), world.ui->texts()};
     }
 
@@ -358,8 +358,17 @@ TEST_F(SnapshotCommandTest, ARegistryBaselineThatCannotBeUsedIsSaidAndTheFilesAr
         else
             writeFile(world.files().registryBaseline(), "garbage, not a baseline");
         world.file("C:\\windows\\new.txt", "x", day + (otherMachine ? 1 : 0));
-        const Outcome finished = run({"finish"});
+        FinishedReport handed;
+        const Outcome finished = run({"finish"}, {}, &handed);
         ASSERT_EQ(finished.status, 0) << finished.err;
+        // The JSON document is handed the same reason, and no undo or redo file.
+        ASSERT_TRUE(handed.registry.has_value());
+        EXPECT_FALSE(handed.registry->changes.has_value());
+        EXPECT_NE(finished.out.find("\nThe registry was not compared: " + handed.registry->problem + "\n"),
+                  std::string::npos)
+            << finished.out;
+        EXPECT_FALSE(handed.undoFile.has_value());
+        EXPECT_FALSE(handed.redoFile.has_value());
         EXPECT_NE(finished.out.find(">>>>>>>Files that have been added\nC:\\windows\\new.txt\n"), std::string::npos)
             << finished.out;
         EXPECT_NE(finished.out.find("\nThe registry was not compared: the registry baseline "), std::string::npos)
@@ -422,3 +431,55 @@ TEST_F(SnapshotCommandTest, AReaderThatGoesAwayLosesNothing)
 }
 
 } // namespace
+
+// What finish hands to the JSON document: the registry's changes as compared, and the undo and
+// redo files where the report names them, beside it or saved with it.
+TEST_F(SnapshotCommandTest, FinishHandsOverTheRegistryChangesAndWhereItsFilesLie)
+{
+    struct Case {
+        std::string what;
+        std::vector<std::string> start, finish;
+        bool installs;         // an installer sets a value between the runs
+        bool registryCompared; // the registry's part is handed over
+        std::string folder;    // where the undo and redo files lie, "" for none
+    };
+    const std::string appFolder = std::string(ApplicationFolderPath) + "\\";
+    const Case cases[] = {
+        {"unsaved", {"start"}, {"finish"}, true, true, appFolder},
+        {"saved", {"start"}, {"finish", "--save", "setup.txt"}, true, true, appFolder + "Reports\\"},
+        {"no change", {"start"}, {"finish"}, false, true, ""},
+        {"files only", {"start", "--no-registry"}, {"finish"}, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run(c.start).status, 0);
+        if (c.installs)
+            setString(platform::HKEY_CURRENT_USER, "Software\\Vendor " + c.what, "Home", u"C:\\Vendor");
+        FinishedReport finished;
+        const Outcome outcome = run(c.finish, {}, &finished);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        ASSERT_EQ(finished.registry.has_value(), c.registryCompared);
+        if (c.registryCompared) {
+            ASSERT_TRUE(finished.registry->changes.has_value()) << finished.registry->problem;
+            const RegistryChanges& changes = *finished.registry->changes;
+            const std::vector<RegistryKeyChange> keys =
+                c.installs ? std::vector<RegistryKeyChange>{{"HKEY_CURRENT_USER\\Software\\Vendor " + c.what, false}}
+                           : std::vector<RegistryKeyChange>{};
+            EXPECT_EQ(changes.keysAdded, keys);
+            EXPECT_EQ(changes.count(), c.installs ? 2u : 0u);
+        }
+        ASSERT_EQ(finished.undoFile.has_value(), !c.folder.empty());
+        ASSERT_EQ(finished.redoFile.has_value(), !c.folder.empty());
+        if (c.folder.empty())
+            continue;
+        for (const ChangeFileLocation* file : {&*finished.undoFile, &*finished.redoFile}) {
+            EXPECT_TRUE(isPresent(file->path)) << file->path;
+            EXPECT_EQ(file->windowsPath, c.folder + file->path.filename().string());
+            EXPECT_NE(outcome.out.find(file->windowsPath + "\n"), std::string::npos) << outcome.out;
+        }
+        EXPECT_EQ(finished.undoFile->path.filename(),
+                  c.finish.size() == 3 ? "setup.txt.undo.reg" : "Snapshot.undo.reg");
+        EXPECT_EQ(finished.redoFile->path.filename(),
+                  c.finish.size() == 3 ? "setup.txt.redo.reg" : "Snapshot.redo.reg");
+    }
+}
