@@ -204,6 +204,7 @@ TEST_F(FileTypePhaseTest, EachRemovalSaysWhatTheKeyNamedAndWhyItIsDead)
         {".emptydefault", "", why::NoFileType},
         {".netcmd", R"(N:\apps\gone.exe %1)", why::NotOnLocalDrive},
         {".onechar", "x", why::NoFileType},
+        {".openwithgone", "", why::NoFileType},
     };
     runPhase({.dryRun = true});
     ASSERT_EQ(world.view.reasons.size(), expected.size());
