@@ -49,17 +49,21 @@ std::string iconFile(std::string_view icon)
     return std::string(icon);
 }
 
-// The program's folder: InstallLocation when the entry gives one, else the folder of its icon;
-// nothing when neither names one.
-std::optional<std::string> programFolder(CleaningContext& context, const EntryKey& entry)
+// The program's folder: InstallLocation when the entry gives one, else the folder of its icon,
+// else the folder of its uninstaller (many installers write no more than the uninstaller's
+// command); nothing when none names one.
+std::optional<std::string> programFolder(CleaningContext& context, const EntryKey& entry,
+                                         const std::string& uninstaller)
 {
     std::string folder = withoutOuterQuotes(valueOf(context, entry, "InstallLocation"));
     if (folder.empty()) {
-        const std::string icon = iconFile(valueOf(context, entry, "DisplayIcon"));
-        const auto separator = icon.rfind('\\');
+        std::string file = iconFile(valueOf(context, entry, "DisplayIcon"));
+        if (file.empty())
+            file = uninstaller;
+        const auto separator = file.rfind('\\');
         if (separator == std::string::npos)
             return std::nullopt;
-        folder = icon.substr(0, separator);
+        folder = file.substr(0, separator);
     }
     while (folder.size() > 3 && folder.ends_with('\\'))
         folder.pop_back();
@@ -90,7 +94,7 @@ std::optional<RemovalReason> whyProgramIsGone(CleaningContext& context, const En
         context.references.check(uninstaller, FileReferenceUse::OpenCommand, entry.files);
     if (program.verdict == FileReferenceVerdict::Exists || program.verdict == FileReferenceVerdict::CannotJudge)
         return std::nullopt;
-    const auto folder = programFolder(context, entry);
+    const auto folder = programFolder(context, entry, program.path);
     if (!folder)
         return std::nullopt;
     const FileReferenceVerdict verdict = folderVerdict(context, *folder, entry.files);

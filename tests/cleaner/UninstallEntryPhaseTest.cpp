@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include <optional>
@@ -157,6 +158,30 @@ TEST_F(UninstallEntryPhaseTest, TheOptionLeavesTheListsAlone)
     run<cleaner::UninstallEntryPhase>({.dryRun = true, .skipUninstallEntries = true, .pauses = false});
     EXPECT_EQ(world.view.removed, std::vector<std::string>{});
     EXPECT_EQ(world.shownTexts(), std::vector<std::string>{std::string(cleaner::NothingFoundText)});
+}
+
+// Many installers write no more than a name and the uninstaller's command: the uninstaller's
+// own folder then tells whether the program is gone.
+TEST_F(UninstallEntryPhaseTest, AnEntryWithOnlyItsUninstallerIsJudgedByTheUninstallersFolder)
+{
+    layOut();
+    {
+        std::ofstream hive(world.machine.folder() / "system.reg", std::ios::app | std::ios::binary);
+        hive << R"(
+[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KvBareGone] 1797108728
+"DisplayName"="Kv Bare Gone"
+"UninstallString"="\"C:\\Program Files\\KvBareGone\\uninstall.exe\""
+
+[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KvBareHalf] 1797108728
+"DisplayName"="Kv Bare Half"
+"UninstallString"="\"C:\\windows\\KvBareHalf\\uninstall.exe\" /S"
+)";
+    }
+    world.machine.file(R"(C:\windows\KvBareHalf\readme.txt)");
+    run<cleaner::UninstallEntryPhase>({.dryRun = true, .pauses = false});
+    std::vector<std::string> removed = deadEntries();
+    removed.push_back(entry(MachineList, "KvBareGone"));
+    EXPECT_EQ(sortedLines(world.view.removed), sortedLines(removed));
 }
 
 TEST_F(UninstallEntryPhaseTest, AFreshPrefixHasNothingToClean)
