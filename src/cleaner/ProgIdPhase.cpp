@@ -138,7 +138,7 @@ class ProgIdScan {
             return SubkeyOutcome::Kept;
         const std::string_view why =
             files.verdict == TypeVerdict::Dead ? removalWhy::MissingFile : removalWhy::NotOnLocalDriveConfirmed;
-        if (!m_context.removal.removeKey(ClassesRoot, key, RemovalReason{files.named, std::string(why)}))
+        if (!m_context.removal.removeKey(ClassesRoot, key, RemovalReason{files.named, std::string(why), std::string(removalKind::DocumentType)}))
             return SubkeyOutcome::Kept;
         m_removedTypes.insert(folded(name));
         return SubkeyOutcome::Removed;
@@ -174,10 +174,13 @@ class ProgIdScan {
             whyExtensionIsUnowned(m_context, key, m_keysAbove, m_fileView, type, removalWhy::NoSuchDocumentType);
         if (!reason && m_removedTypes.contains(folded(withoutBlanks(type))))
             m_context.removal.removeValue(ClassesRoot, key, "",
-                                          RemovalReason{type, std::string(removalWhy::NoSuchDocumentType)});
+                                          RemovalReason{type, std::string(removalWhy::NoSuchDocumentType),
+                                                        std::string(removalKind::DocumentTypeBinding)});
         if (!reason)
             return SubkeyOutcome::Kept;
-        return m_context.removal.removeKey(ClassesRoot, key, *reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+        RemovalReason extension = *reason;
+        extension.kind = removalKind::Extension;
+        return m_context.removal.removeKey(ClassesRoot, key, extension) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
     }
 
     // A type of the view, among the machine's classes or the user's own (where a program

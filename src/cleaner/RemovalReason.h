@@ -35,11 +35,22 @@ inline constexpr std::string_view MissingInstallerPackageConfirmed = "missing in
 inline constexpr std::string_view MissingProgramConfirmed = "missing program (confirmed)";
 } // namespace removalWhy
 
+// What kind of entry a removal is, named on its output line. The scans the cleaning run always
+// had name none: the keys they remove tell what they are by where they lie.
+namespace removalKind {
+inline constexpr std::string_view DocumentType = "document type";
+inline constexpr std::string_view Extension = "extension";
+inline constexpr std::string_view DocumentTypeBinding = "document type binding";
+inline constexpr std::string_view UninstallEntry = "uninstall entry";
+inline constexpr std::string_view StartupEntry = "startup entry";
+} // namespace removalKind
+
 struct RemovalReason {
     // The text of the entry that names the file, folder list or class, as read from the registry
     // (a command line with its arguments; a server path without its outer quotes).
     std::string named;
     std::string why; // one of removalWhy; empty when the caller gave no reason
+    std::string kind = {}; // one of removalKind, or empty
 
     bool given() const { return !why.empty(); }
 };

@@ -30,9 +30,12 @@ QuotedPathAnswer TerminalCleanerView::askAboutQuotedPath(std::string_view value,
 }
 
 void TerminalCleanerView::entryRemoved(std::string_view fullKeyPath, std::optional<std::string_view> valueName,
-                                       const RemovalReason&)
+                                       const RemovalReason& reason)
 {
-    m_out << (m_dryRun ? "would remove " : "removed ") << oneLine(fullKeyPath);
+    m_out << (m_dryRun ? "would remove " : "removed ");
+    if (!reason.kind.empty())
+        m_out << reason.kind << ' ';
+    m_out << oneLine(fullKeyPath);
     // The default value has no name of its own; the registry editor's word for it stands in.
     if (valueName)
         m_out << " value " << (valueName->empty() ? std::string("(Default)") : oneLine(*valueName));

@@ -139,7 +139,9 @@ SubkeyOutcome examineEntry(CleaningContext& context, RegRoot root, const std::st
                                                                : whyProgramIsGone(context, entry);
     if (!gone)
         return SubkeyOutcome::Kept;
-    return context.removal.removeKey(root, entry.path, *gone) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
+    RemovalReason reason = *gone;
+    reason.kind = removalKind::UninstallEntry;
+    return context.removal.removeKey(root, entry.path, reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;
 }
 
 } // namespace

@@ -53,6 +53,8 @@ void RecordingCleanerView::printJson(std::ostream& out, bool dryRun) const
         const bool reasoned = removal.reason.given();
         json.key("named").value(reasoned ? std::optional<std::string>(removal.reason.named) : std::nullopt);
         json.key("why").value(reasoned ? std::optional<std::string>(removal.reason.why) : std::nullopt);
+        json.key("kind").value(removal.reason.kind.empty() ? std::nullopt
+                                                           : std::optional<std::string>(removal.reason.kind));
         json.endObject();
     }
     json.endArray();

@@ -58,12 +58,9 @@ std::vector<std::string> linesStartingWith(const std::string& text, std::string_
 
 // The dead registrations of the sample machine: the uninstalled program's files are gone.
 const std::vector<std::string> DeadEntries = {
-    // The extension whose document type went goes too: nothing else holds it.
-    R"(HKEY_CLASSES_ROOT\.gone)",
     R"(HKEY_CLASSES_ROOT\CLSID\{0D1C1A55-0000-4000-8000-000000000005})",
     R"(HKEY_CLASSES_ROOT\CLSID\{0D1C1A55-0000-4000-8000-000000000006})",
     R"(HKEY_CLASSES_ROOT\CLSID\{0D1C1A55-0000-4000-8000-000000000007})",
-    R"(HKEY_CLASSES_ROOT\GoneApp.File)",
     R"(HKEY_CLASSES_ROOT\Interface\{0D1C1A55-1000-4000-8000-000000000002})",
     R"(HKEY_CLASSES_ROOT\Typelib\{0D1C1A55-2000-4000-8000-000000000002})",
     R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts value Gone Serif (TrueType))",
@@ -72,6 +69,10 @@ const std::vector<std::string> DeadEntries = {
     // The phase names the key as it walks it, "windows" in lower case.
     R"(HKEY_LOCAL_MACHINE\Software\Microsoft\windows\CurrentVersion\App Paths\gone.exe)",
     R"(HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\Session Manager\KnownDLLs value gonebare)",
+    // The lines of the kinds beyond the registry scans name their kind. The extension whose
+    // document type went goes too: nothing else holds it.
+    R"(document type HKEY_CLASSES_ROOT\GoneApp.File)",
+    R"(extension HKEY_CLASSES_ROOT\.gone)",
 };
 
 class CleanCommandTest : public ::testing::Test {
@@ -260,16 +261,16 @@ TEST(CleanCommandProgIdTest, DeadDocumentTypesOfBothViewsGoAndComeBackWithTheUnd
     };
     std::vector<std::string> dead = deadClasses;
     for (const char* entry : {
-             R"(HKEY_CLASSES_ROOT\.kvgone64 value (Default))",
-             R"(HKEY_CLASSES_ROOT\.kvorphan64)",
-             R"(HKEY_CLASSES_ROOT\.kvshared64 value (Default))",
-             R"(HKEY_CLASSES_ROOT\KvProgDeadClass64.Control)",
-             R"(HKEY_CLASSES_ROOT\KvProgGone64.Document)",
-             R"(HKEY_CLASSES_ROOT\Wow6432Node\.kvgone32 value (Default))",
-             R"(HKEY_CLASSES_ROOT\Wow6432Node\.kvorphan32)",
-             R"(HKEY_CLASSES_ROOT\Wow6432Node\.kvshared32 value (Default))",
-             R"(HKEY_CLASSES_ROOT\Wow6432Node\KvProgDeadClass32.Control)",
-             R"(HKEY_CLASSES_ROOT\Wow6432Node\KvProgGone32.Document)",
+             R"(document type binding HKEY_CLASSES_ROOT\.kvgone64 value (Default))",
+             R"(extension HKEY_CLASSES_ROOT\.kvorphan64)",
+             R"(document type binding HKEY_CLASSES_ROOT\.kvshared64 value (Default))",
+             R"(document type HKEY_CLASSES_ROOT\KvProgDeadClass64.Control)",
+             R"(document type HKEY_CLASSES_ROOT\KvProgGone64.Document)",
+             R"(document type binding HKEY_CLASSES_ROOT\Wow6432Node\.kvgone32 value (Default))",
+             R"(extension HKEY_CLASSES_ROOT\Wow6432Node\.kvorphan32)",
+             R"(document type binding HKEY_CLASSES_ROOT\Wow6432Node\.kvshared32 value (Default))",
+             R"(document type HKEY_CLASSES_ROOT\Wow6432Node\KvProgDeadClass32.Control)",
+             R"(document type HKEY_CLASSES_ROOT\Wow6432Node\KvProgGone32.Document)",
          })
         dead.emplace_back(entry);
     std::sort(dead.begin(), dead.end());
@@ -391,10 +392,10 @@ protected:
 };
 
 const std::vector<std::string> DeadUninstallEntries = {
-    R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvUserGone)",
-    R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvGone64)",
-    R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvIconOnly64)",
-    R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\KvGone32)",
+    R"(uninstall entry HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvUserGone)",
+    R"(uninstall entry HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvGone64)",
+    R"(uninstall entry HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvIconOnly64)",
+    R"(uninstall entry HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\KvGone32)",
 };
 
 TEST_F(CleanCommandInstallsTest, UninstallEntriesGoAndComeBackStartupEntriesAreOnlyReported)
@@ -407,7 +408,8 @@ TEST_F(CleanCommandInstallsTest, UninstallEntriesGoAndComeBackStartupEntriesAreO
     ASSERT_EQ(preview.status, 0) << preview.err;
     // Unattended, only the entry on the drive that is not mounted goes with --remove-uncertain.
     std::vector<std::string> previewed = DeadUninstallEntries;
-    previewed.push_back(R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvNetwork64)");
+    previewed.push_back(
+        R"(uninstall entry HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\KvNetwork64)");
     std::sort(previewed.begin(), previewed.end());
     EXPECT_EQ(linesStartingWith(preview.out, "would remove "), previewed) << preview.out;
     const std::string questions = preview.out + preview.err;

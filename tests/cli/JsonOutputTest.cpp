@@ -86,7 +86,10 @@ class JsonOutputTest : public ::testing::Test {
 // The text line "would remove KEY[ value NAME]" of an entry of the document.
 std::string lineOf(const QJsonObject& entry, std::string_view verb)
 {
-    std::string line = std::string(verb) + " " + text(entry["key"]);
+    std::string line = std::string(verb) + " ";
+    if (!entry["kind"].isNull())
+        line += text(entry["kind"]) + " ";
+    line += text(entry["key"]);
     if (!entry["value"].isNull())
         line += " value " + text(entry["value"]);
     return line;
@@ -205,9 +208,10 @@ TEST_F(JsonOutputTest, CleanSaysWhatEachEntryNamedAndWhyItIsDead)
         {classes + R"(Interface\{0D1C1A55-1000-4000-8000-000000000002})", "{0D1C1A55-0000-4000-8000-000000000009}",
          "no such class"},
         {classes + R"(Typelib\{0D1C1A55-2000-4000-8000-000000000002})", goneApp + "gone.tlb", "missing file"},
-        {classes + "GoneApp.File", "\"" + goneApp + "gone.exe\" \"%1\"", "missing file"},
-        {classes + ".gone", "GoneApp.File", "no such document type"},
-        {machineKeys + R"(Software\Microsoft\Windows\CurrentVersion\Uninstall\KvGoneTool)",
+        {"would remove document type HKEY_CLASSES_ROOT\\GoneApp.File", "\"" + goneApp + "gone.exe\" \"%1\"",
+         "missing file"},
+        {"would remove extension HKEY_CLASSES_ROOT\\.gone", "GoneApp.File", "no such document type"},
+        {"would remove uninstall entry HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KvGoneTool",
          R"("C:\Program Files\KvGoneTool\uninst.exe" /S)", "missing uninstaller and folder"},
     };
     std::vector<std::string> textLines;
