@@ -200,8 +200,12 @@ Status UndoFile::StartUndoFile()
     std::string header(platform::headerLine(fresh.format));
     header += LineEnd;
     header += LineEnd;
+    // The folder's listing takes the new file, so that the checks after it need not read the
+    // system folder again.
+    const platform::PathResolver::OwnChange change(m_machine.paths(), host->parent_path());
     if (Status written = platform::writeFileAtomically(*host, platform::regFileBytes(header, fresh.coding)); !written)
         return written;
+    change.done({host->filename().string()});
     m_writing = fresh;
     m_undoFileStarted = true;
     m_undoHost = *host;

@@ -2,6 +2,7 @@
 
 #include "platform/TextEncoding.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -23,6 +24,16 @@ bool isRecent(const timespec& modified)
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return now.tv_sec - modified.tv_sec < racyWindowSeconds;
+}
+
+// Whether the second has come from which a listing must be read again.
+bool isDue(const std::optional<time_t>& recheckFrom)
+{
+    if (!recheckFrom)
+        return false;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec >= *recheckFrom;
 }
 
 } // namespace
@@ -51,6 +62,55 @@ DirectoryCache::FoldedLookup DirectoryCache::lookUpFolded(const std::filesystem:
     if (listing->foldedByMoreThanOne.contains(folded) && ::lstat((folder / name).c_str(), &info) == 0)
         return {true, std::string(name), S_ISREG(info.st_mode)};
     return {true, found->second.name, found->second.isRegularFile};
+}
+
+bool DirectoryCache::startOwnChange(const std::filesystem::path& folder)
+{
+    const auto cached = m_listings.find(folder.native());
+    if (cached == m_listings.end() || cached->second.racy || isDue(cached->second.recheckFrom))
+        return false;
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && cached->second.stamp == Stamp{info.st_dev, info.st_ino, info.st_mtim};
+}
+
+void DirectoryCache::finishOwnChange(const std::filesystem::path& folder, bool listingWasCurrent,
+                                     const std::vector<std::string>& names)
+{
+    const auto cached = m_listings.find(folder.native());
+    if (cached == m_listings.end())
+        return;
+    struct stat info {};
+    bool kept = listingWasCurrent && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    for (auto name = names.begin(); kept && name != names.end(); ++name)
+        kept = applyOwnChange(folder, cached->second, *name);
+    if (!kept) {
+        m_listings.erase(cached);
+        return;
+    }
+    cached->second.stamp = Stamp{info.st_dev, info.st_ino, info.st_mtim};
+    cached->second.recheckFrom = info.st_mtim.tv_sec + racyWindowSeconds;
+}
+
+// Takes the entry as it is now into the listing: added, replaced or gone. False when the listing
+// cannot say it exactly (another entry folds to the same name), so that it is read again instead.
+bool DirectoryCache::applyOwnChange(const std::filesystem::path& folder, Listing& listing, const std::string& name)
+{
+    std::u16string folded = foldCase(toUtf16(name));
+    if (listing.foldedByMoreThanOne.contains(folded))
+        return false;
+    const auto found = listing.entryByFoldedName.find(folded);
+    if (found != listing.entryByFoldedName.end() && found->second.name != name)
+        return false;
+    struct stat info {};
+    if (::lstat((folder / name).c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            return false;
+        if (found != listing.entryByFoldedName.end())
+            listing.entryByFoldedName.erase(found);
+        return true;
+    }
+    listing.entryByFoldedName.insert_or_assign(std::move(folded), Listing::Entry{name, S_ISREG(info.st_mode)});
+    return true;
 }
 
 void DirectoryCache::openSteadyView()
@@ -87,7 +147,7 @@ const DirectoryCache::Listing* DirectoryCache::currentListing(const std::string&
     const Stamp stamp{info.st_dev, info.st_ino, info.st_mtim};
     const std::uint64_t checkedInView = inSteadyView() ? m_viewNumber : 0;
     if (cached != m_listings.end()) {
-        if (cached->second.stamp == stamp && !cached->second.racy) {
+        if (cached->second.stamp == stamp && !cached->second.racy && !isDue(cached->second.recheckFrom)) {
             cached->second.checkedInView = checkedInView;
             return &cached->second;
         }
@@ -107,7 +167,8 @@ std::optional<DirectoryCache::Listing> DirectoryCache::readListing(const std::fi
     DIR* directory = ::opendir(folder.c_str());
     if (!directory)
         return std::nullopt;
-    Listing listing{stamp, {}, {}};
+    Listing listing;
+    listing.stamp = stamp;
     while (const dirent* entry = ::readdir(directory)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")

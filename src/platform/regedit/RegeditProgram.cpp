@@ -49,7 +49,10 @@ class RegeditProgram {
     {
         Error error;
         if (const auto host = hostPathOf(request.file, error)) {
+            // The folder's cached listing takes the file, instead of being read again at the next look.
+            const PathResolver::OwnChange change(m_machine.paths(), host->parent_path());
             Status exported = exportKey(m_machine.registry(), request.key, exportFormat(), *host);
+            change.done({host->filename().string()});
             if (exported)
                 return kSucceeded;
             error = exported.error();

@@ -73,3 +73,59 @@ TEST(DirectoryCache, DoesNotKeepAListingOfAFolderThatJustChanged)
     renameUnseen(scratch.path(), "a", "b");
     EXPECT_EQ(cache.findFolded(scratch.path(), "B"), "b");
 }
+
+// The program's own creates, replacements and removals are taken into the listing: the folder is
+// not read again (a change the stamp cannot show stays unseen) until the tick of the folder's
+// clock in which the change fell is surely over.
+TEST(DirectoryCache, TakesTheProgramsOwnChangesIntoTheListing)
+{
+    TempFolder scratch;
+    scratch.file("a");
+    scratch.file("x");
+    scratch.file("Kept.txt");
+    setModificationTime(scratch.path(), {1'000'000'000, 0});
+    DirectoryCache cache;
+    ASSERT_EQ(cache.findFolded(scratch.path(), "A"), "a");
+
+    const bool current = cache.startOwnChange(scratch.path());
+    EXPECT_TRUE(current);
+    scratch.file("New.txt");
+    std::filesystem::remove(scratch.path() / "a");
+    std::filesystem::create_directory(scratch.path() / "Folder");
+    cache.finishOwnChange(scratch.path(), current, {"New.txt", "a", "Folder", "Kept.txt"});
+    renameUnseen(scratch.path(), "x", "y");
+
+    EXPECT_EQ(cache.findFolded(scratch.path(), "new.TXT"), "New.txt");
+    EXPECT_TRUE(cache.lookUpFolded(scratch.path(), "NEW.txt").isRegularFile);
+    EXPECT_EQ(cache.findFolded(scratch.path(), "folder"), "Folder");
+    EXPECT_FALSE(cache.lookUpFolded(scratch.path(), "folder").isRegularFile);
+    EXPECT_FALSE(cache.findFolded(scratch.path(), "A").has_value());
+    EXPECT_EQ(cache.findFolded(scratch.path(), "kept.txt"), "Kept.txt");
+    EXPECT_EQ(cache.findFolded(scratch.path(), "X"), "x") << "the folder was not read again";
+
+    // Once the change's tick is over, the folder is read once more.
+    const bool again = cache.startOwnChange(scratch.path());
+    scratch.file("Later");
+    setModificationTime(scratch.path(), {1'000'000'010, 0});
+    cache.finishOwnChange(scratch.path(), again, {"Later"});
+    EXPECT_EQ(cache.findFolded(scratch.path(), "Y"), "y");
+    EXPECT_EQ(cache.findFolded(scratch.path(), "later"), "Later");
+}
+
+// Another writer's change before the program's own one: the listing no longer describes the
+// folder, so it is not patched but read again.
+TEST(DirectoryCache, DropsAListingThatAnotherWriterChangedBeforeTheOwnChange)
+{
+    TempFolder scratch;
+    scratch.file("a");
+    setModificationTime(scratch.path(), {1'000'000'000, 0});
+    DirectoryCache cache;
+    ASSERT_EQ(cache.findFolded(scratch.path(), "A"), "a");
+    scratch.file("Other");
+    const bool current = cache.startOwnChange(scratch.path());
+    EXPECT_FALSE(current);
+    scratch.file("mine");
+    cache.finishOwnChange(scratch.path(), current, {"mine"});
+    EXPECT_EQ(cache.findFolded(scratch.path(), "other"), "Other");
+    EXPECT_EQ(cache.findFolded(scratch.path(), "Mine"), "mine");
+}
