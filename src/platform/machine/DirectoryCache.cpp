@@ -13,27 +13,41 @@ namespace {
 // Listings of more folders than this are dropped together; a cleaning run asks about far fewer.
 constexpr std::size_t maximumListings = 4096;
 
-// A folder's time stamp has a coarse clock (up to 2 s on some file systems): a change made in
-// the same tick as our listing would leave the stamp unchanged. A listing taken that soon after
-// the folder's last change is therefore not trusted beyond the moment (or steady view) it was
-// taken in.
-constexpr time_t racyWindowSeconds = 2;
+// A folder's time stamp moves only at the ticks of its file system's clock: a change made in the
+// same tick as our listing would leave the stamp unchanged. A listing taken that soon after the
+// folder's last change is therefore not trusted beyond the moment (or steady view) it was taken
+// in. Stamps with a fraction of a second come from the kernel's clock, which ticks every few
+// milliseconds at most; stamps in whole seconds may come from a clock of 2 s (FAT).
+constexpr std::int64_t fineTickWindow = 100'000'000;    // nanoseconds
+constexpr std::int64_t coarseTickWindow = 2'000'000'000; // nanoseconds
+
+std::int64_t nanoseconds(const timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::int64_t nowInNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// The moment from which no change can share the tick of a folder's stamp.
+std::int64_t settledAt(const timespec& modified)
+{
+    return nanoseconds(modified) + (modified.tv_nsec != 0 ? fineTickWindow : coarseTickWindow);
+}
 
 bool isRecent(const timespec& modified)
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - modified.tv_sec < racyWindowSeconds;
+    return nowInNanoseconds() < settledAt(modified);
 }
 
-// Whether the second has come from which a listing must be read again.
-bool isDue(const std::optional<time_t>& recheckFrom)
+// Whether the moment has come from which a listing must be read again.
+bool isDue(const std::optional<std::int64_t>& recheckFrom)
 {
-    if (!recheckFrom)
-        return false;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec >= *recheckFrom;
+    return recheckFrom && nowInNanoseconds() >= *recheckFrom;
 }
 
 } // namespace
@@ -88,7 +102,7 @@ void DirectoryCache::finishOwnChange(const std::filesystem::path& folder, bool l
         return;
     }
     cached->second.stamp = Stamp{info.st_dev, info.st_ino, info.st_mtim};
-    cached->second.recheckFrom = info.st_mtim.tv_sec + racyWindowSeconds;
+    cached->second.recheckFrom = settledAt(info.st_mtim);
 }
 
 // Takes the entry as it is now into the listing: added, replaced or gone. False when the listing

@@ -74,8 +74,8 @@ private:
         bool racy = false;
         // After the program's own change: a change of another writer in the same tick of the
         // folder's clock would not show in the stamp, so the folder is read once more when that
-        // tick is surely over (at this second or later).
-        std::optional<time_t> recheckFrom;
+        // tick is surely over (from this moment on, in nanoseconds since 1970).
+        std::optional<std::int64_t> recheckFrom;
         std::uint64_t checkedInView = 0; // the number of the last view that checked the stamp
     };
 
