@@ -9,11 +9,10 @@
 // round copies the pristine hives into a fresh machine whose drive C: is the generated one, and
 // runs `kestrova clean --no-dll --no-ocx` (and `--dry-run`) on it as a child process. Figures are
 // medians of three rounds, warm cache. A real run is also set against the floor plus the file
-// work that recording each removal through the registry editor's export file takes.
+// work that recording each removal in the undo file takes.
 #include "platform/registry/Registry.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -212,32 +211,18 @@ int floorWork(const fs::path& machine, const std::vector<std::string>& reference
     return (*registry)->save().ok() ? 0 : 1;
 }
 
-// What every removal of a real run must do on the disk besides: the registry editor writes the
-// key's export into Add.reg (a new file renamed into place), the run reads it back, appends it to
-// the undo file and deletes it. Done here as bare system calls, once per removal the machine's
-// dead entries make, with the undo file put on the disk once at the end.
-int exportProtocolWork(const fs::path& driveC, int removals)
+// What every removal of a real run must do on the disk besides: its record, written from the
+// registry in memory, is appended to the undo file. Done here as bare system calls, once per
+// removal the machine's dead entries make, with the undo file put on the disk once at the end.
+int undoRecordWork(const fs::path& driveC, int removals)
 {
-    const std::string exportFile = (driveC / "windows" / "Add.reg").string();
-    const std::string temporary = (driveC / "windows" / ".Add.reg.tmp").string();
     const std::string undoFile = (driveC / "windows" / "system32" / "BenchUndo.reg").string();
     const std::string entry(250, 'x');
-    std::array<char, 4096> buffer{};
     for (int removal = 0; removal < removals; ++removal) {
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(undoFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0 || ::write(fd, entry.data(), entry.size()) < 0)
             return 1;
         ::close(fd);
-        if (::rename(temporary.c_str(), exportFile.c_str()) != 0)
-            return 1;
-        fd = ::open(exportFile.c_str(), O_RDONLY | O_CLOEXEC);
-        const ssize_t read = ::read(fd, buffer.data(), buffer.size());
-        ::close(fd);
-        fd = ::open(undoFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (read < 0 || fd < 0 || ::write(fd, buffer.data(), static_cast<std::size_t>(read)) < 0)
-            return 1;
-        ::close(fd);
-        ::unlink(exportFile.c_str());
     }
     const int fd = ::open(undoFile.c_str(), O_WRONLY | O_CLOEXEC);
     ::fsync(fd);
@@ -282,11 +267,11 @@ int main(int argc, char** argv)
 
     // Half of the classes, type libraries and extensions are dead, and a fifth of the interfaces.
     constexpr int removals = kClasses / 2 + kInterfaces / 5 + kTypeLibraries / 2 + kExtensions / 2;
-    std::vector<double> floors, protocols, cleans, previews;
+    std::vector<double> floors, records, cleans, previews;
     for (int round = 0; round < kRounds; ++round) {
         fs::path machine = freshMachine(folder);
         floors.push_back(timedChild([&] { return floorWork(machine, referenced); }));
-        protocols.push_back(timedChild([&] { return exportProtocolWork(folder / "drive_c", removals); }));
+        records.push_back(timedChild([&] { return undoRecordWork(folder / "drive_c", removals); }));
         machine = freshMachine(folder);
         previews.push_back(timedChild([&] { return runProgram(program, machine, true); }));
         machine = freshMachine(folder);
@@ -300,8 +285,8 @@ int main(int argc, char** argv)
                 median(previews) / floor);
     std::printf("clean --no-dll --no-ocx:                      %.2f s = %.2fx the floor\n", median(cleans),
                 median(cleans) / floor);
-    const double protocolFloor = floor + median(protocols);
-    std::printf("floor + the export files of %d removals:   %.2f s; the real run is %.2fx that\n", removals,
-                protocolFloor, median(cleans) / protocolFloor);
+    const double recordFloor = floor + median(records);
+    std::printf("floor + the undo records of %d removals:   %.2f s; the real run is %.2fx that\n", removals,
+                recordFloor, median(cleans) / recordFloor);
     return 0;
 }

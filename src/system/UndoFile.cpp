@@ -6,6 +6,7 @@
 #include "platform/process/WindowsCommandLine.h"
 #include "platform/regedit/AnsiCodePage.h"
 #include "platform/regedit/RegEscapes.h"
+#include "platform/regedit/RegKeyExport.h"
 #include "platform/regedit/RegRootKeys.h"
 #include "platform/regedit/RegTextLines.h"
 #include "platform/regedit/RegValueLine.h"
@@ -160,7 +161,21 @@ UndoWriting UndoFile::freshWriting()
 
 unsigned UndoFile::machineCodePage()
 {
-    return platform::machineAnsiCodePage(m_machine.registry()).codePage;
+    if (!m_codePage)
+        m_codePage = platform::machineAnsiCodePage(m_machine.registry()).codePage;
+    return *m_codePage;
+}
+
+// Resolved once the file is there: the Windows path of the undo file does not change during a
+// run, and each new resolution would look at the folders on its way again.
+Result<fs::path> UndoFile::undoHost()
+{
+    if (!m_undoHost.empty())
+        return m_undoHost;
+    auto host = hostPathOf(m_machine.paths(), path());
+    if (host && m_undoFileStarted)
+        m_undoHost = *host;
+    return host;
 }
 
 UndoWriting UndoFile::writing()
@@ -168,7 +183,7 @@ UndoWriting UndoFile::writing()
     if (m_writing)
         return *m_writing;
     if (m_undoFileStarted) {
-        if (const auto host = hostPathOf(m_machine.paths(), path()))
+        if (const auto host = undoHost())
             m_writing = writingOfExistingFile(*host, machineCodePage());
     }
     if (!m_writing)
@@ -185,10 +200,15 @@ Status UndoFile::StartUndoFile()
     std::string header(platform::headerLine(fresh.format));
     header += LineEnd;
     header += LineEnd;
+    // The folder's listing takes the new file, so that the checks after it need not read the
+    // system folder again.
+    const platform::PathResolver::OwnChange change(m_machine.paths(), host->parent_path());
     if (Status written = platform::writeFileAtomically(*host, platform::regFileBytes(header, fresh.coding)); !written)
         return written;
+    change.done({host->filename().string()});
     m_writing = fresh;
     m_undoFileStarted = true;
+    m_undoHost = *host;
     return {};
 }
 
@@ -199,7 +219,7 @@ Status UndoFile::append(std::string_view entry)
             return started;
     }
     const platform::RegTextCoding coding = writing().coding;
-    const auto host = hostPathOf(m_machine.paths(), path());
+    const auto host = undoHost();
     if (!host)
         return host.error();
     Status appended = appendWhole(*host, coding.encode(platform::toUtf16(entry)));
@@ -212,7 +232,7 @@ Status UndoFile::flush()
 {
     if (!m_unflushed)
         return {};
-    const auto host = hostPathOf(m_machine.paths(), path());
+    const auto host = undoHost();
     if (!host)
         return host.error();
     const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC);
@@ -240,15 +260,58 @@ std::string UndoFile::registryEditor()
     const std::string editor = m_services.folders.windowsDir + "\\Regedit.exe";
     if (m_storedEditorName.empty()) {
         const auto host = m_machine.paths().findExisting(editor);
+        m_editorFound = host.has_value();
         m_storedEditorName = host ? host->filename().string() : "Regedit.exe";
     }
     return m_services.folders.windowsDir + "\\" + m_storedEditorName;
+}
+
+// This program's own editor when it is the one the launcher would run for windowsDir\Regedit.exe:
+// the file is there and the stand-in registered for its name is ours. Null for any other editor.
+// Whether the file is there is settled at the first export of the run, as its name is.
+const platform::RegeditStandIn* UndoFile::ownRegistryEditor()
+{
+    registryEditor();
+    if (!m_editorFound)
+        return nullptr;
+    const platform::StandInProgram* program = m_machine.launcher().standIn(m_storedEditorName);
+    return program ? program->target<platform::RegeditStandIn>() : nullptr;
 }
 
 Status UndoFile::ExportKey(std::string_view fullKeyPath)
 {
     // Read before the editor runs: it exports in the format of the version it is told.
     const UndoWriting undoWriting = writing();
+    const platform::RegeditStandIn* editor = ownRegistryEditor();
+    Status recorded =
+        editor ? exportDirectly(*editor, fullKeyPath, undoWriting) : exportThroughEditor(fullKeyPath, undoWriting);
+    m_ui.Yield();
+    return recorded;
+}
+
+// What the editor's export file would hold after its header, written into the undo file without
+// the file: each removal costs no command line, no export file written, read back and removed,
+// and no folder's listing read again because the export file came and went.
+Status UndoFile::exportDirectly(const platform::RegeditStandIn& editor, std::string_view fullKeyPath,
+                                const UndoWriting& undoWriting)
+{
+    const platform::RegFileFormat format = editor.exportFormat();
+    if (format != undoWriting.format || platform::codingOfFormat(format, machineCodePage()) != undoWriting.coding)
+        return Error{"the export is not written in the format and coding of the undo file (recording " +
+                     std::string(fullKeyPath) + ")"};
+    std::string entries;
+    Status exported = platform::exportEntries(m_machine.registry(), fullKeyPath, undoWriting.coding,
+                                              [&entries](std::string_view text) {
+                                                  entries += text;
+                                                  return Status{};
+                                              });
+    if (!exported)
+        return Error{"the registry editor cannot record " + std::string(fullKeyPath) + ": " + exported.error().message};
+    return append(entries);
+}
+
+Status UndoFile::exportThroughEditor(std::string_view fullKeyPath, const UndoWriting& undoWriting)
+{
     const std::string& windowsDir = m_services.folders.windowsDir;
     const std::string exportFile = windowsDir + "\\Add.reg";
     // Resolved once: Add.reg comes and goes with every export, so that each new resolution of
@@ -279,9 +342,7 @@ Status UndoFile::ExportKey(std::string_view fullKeyPath)
     const auto entries = exportedEntries(*bytes, undoWriting, machineCodePage());
     if (!entries)
         return Error{entries.error().message + " (recording " + std::string(fullKeyPath) + ")", exportFile};
-    Status appended = append(*entries);
-    m_ui.Yield();
-    return appended;
+    return append(*entries);
 }
 
 Status UndoFile::writeBlock(std::string_view fullKeyPath, std::span<const UndoValue> values)

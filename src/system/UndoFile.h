@@ -24,6 +24,7 @@
 #include "platform/Result.h"
 #include "platform/regedit/RegFileFormat.h"
 #include "platform/regedit/RegTextCoding.h"
+#include "platform/regedit/RegeditProgram.h"
 #include "platform/registry/Registry.h"
 #include "system/SystemServices.h"
 #include "system/UserInterface.h"
@@ -73,7 +74,9 @@ class UndoFile {
     // Records a key with its subtree: runs windowsDir\Regedit.exe /E into windowsDir\Add.reg and
     // appends the export without its header line and the empty line after it. Fails, leaving the
     // undo file unchanged (and not started), when the editor exported nothing, an export without
-    // a key, or one in another format or coding than the undo file's.
+    // a key, or one in another format or coding than the undo file's. When the editor that would
+    // run is this program's own, its export is written into the undo file directly: the same
+    // bytes, without the export file and the command line.
     platform::Status ExportKey(std::string_view fullKeyPath);
 
     // Records values of a key: its [full key path] line, one line per value that restores the
@@ -92,6 +95,11 @@ class UndoFile {
     UndoWriting writing();
     unsigned machineCodePage();
     std::string registryEditor();
+    const platform::RegeditStandIn* ownRegistryEditor();
+    platform::Status exportThroughEditor(std::string_view fullKeyPath, const UndoWriting& undoWriting);
+    platform::Status exportDirectly(const platform::RegeditStandIn& editor, std::string_view fullKeyPath,
+                                    const UndoWriting& undoWriting);
+    platform::Result<std::filesystem::path> undoHost();
     platform::Status append(std::string_view entry);
 
     SystemServices& m_services;
@@ -101,6 +109,9 @@ class UndoFile {
     bool m_unflushed = false;
     std::optional<UndoWriting> m_writing; // found at the first entry, set when the file is started
     std::string m_storedEditorName; // the editor's file name as stored, found at the first export
+    bool m_editorFound = false;     // whether that file is there (no program runs without its file)
+    std::optional<unsigned> m_codePage; // the machine's ANSI code page, read at the first need
+    std::filesystem::path m_undoHost;   // where the undo file lies on the host, once it is started
     std::filesystem::path m_exportHost; // where Add.reg lies on the host, found at the first export
 };
 

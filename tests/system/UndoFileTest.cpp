@@ -365,6 +365,98 @@ TEST_F(UndoFileTest, ReadsBackAsWinesEditorReadsIt)
     }
 }
 
+// Values of every kind the machines hold, beyond those of VictimKeys: types Wine writes for
+// device properties and its own (0xffff0007, 0x40000002), an empty default value, names that need
+// escaping, control characters, data long enough to wrap, odd lengths, text no ANSI code page
+// holds, and a link into another key, which the editor follows.
+constexpr std::string_view OddKeys = R"reg(
+[Software\\Odd Types] 1797108728
+@=""
+"Device"=hex(ffff0007):03,00,00,00
+"Wine own"=hex(40000002):01,02,03
+"BigEndian"=hex(5):01,02,03,04
+"Link type"=hex(6):41,00
+"Back\\slash \"q\" ]["="C:\\x\\\"y\"\\"
+"Tab	and control"="a	b\x01"
+"Long binary"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c,2d,2e,2f
+"Long multi"=str(7):"C:\\Program Files\\First Application\\first.exe\0C:\\Program Files\\Second\\second.exe\0"
+"Odd length"=hex(1):41,00,42
+"Odd expand"=hex(2):25,00,41
+"No code page"="日本 Ωμέγα €"
+"Qword"=hex(b):ff,ff,ff,ff,ff,ff,ff,ff
+
+[Software\\Odd Types\\Linked] 1797108728
+#link
+"SymbolicLinkValue"=hex(6):5c,00,52,00,65,00,67,00,69,00,73,00,74,00,72,00,79,00,5c,00,4d,00,61,00,63,00,\
+  68,00,69,00,6e,00,65,00,5c,00,53,00,6f,00,66,00,74,00,77,00,61,00,72,00,65,00,5c,00,4c,00,69,00,73,00,\
+  74,00,73,00
+
+[Software\\Odd Types\\Ünïcödé \"key\"] 1797108728
+@=hex(0):
+)reg";
+
+class UndoFileDirectExportTest : public UndoFileTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override
+    {
+        machine.systemReg(OddKeys);
+        UndoFileTest::SetUp();
+        services->version.osVersion = GetParam();
+    }
+
+    // The undo file of recording each key, starting a fresh file.
+    std::string recordAll(const std::vector<std::string_view>& keys)
+    {
+        bool started = false;
+        UndoFile fresh(*services, *opened, ui, started);
+        for (const std::string_view key : keys)
+            EXPECT_TRUE(fresh.ExportKey(key).ok()) << key;
+        return undoText();
+    }
+};
+
+// A removal's record is written straight from the registry when the editor that would run is this
+// program's own; through a program it does not know, the same editor is run by its command line
+// into Add.reg and its export copied. Both give the same bytes, in both formats and codings.
+TEST_P(UndoFileDirectExportTest, RecordsTheBytesTheEditorsExportHolds)
+{
+    const std::vector<std::string_view> keys = {R"(HKEY_LOCAL_MACHINE\Software\Odd Types)", VictimPath, ListsPath,
+                                                R"(HKEY_LOCAL_MACHINE\Software\Odd Types\Linked)"};
+    const platform::RegeditStandIn ownEditor(
+        *opened, {[](std::string_view) { return true; },
+                  [this](std::string_view message) { editorMessages.emplace_back(message); },
+                  [this] { return services->version.osVersion; }});
+    opened->launcher().registerProgram("regedit.exe",
+                                       [ownEditor](const std::vector<std::string>& arguments, int showStyle) {
+                                           return ownEditor(arguments, showStyle);
+                                       });
+    const std::string throughEditor = recordAll(keys);
+    ASSERT_TRUE(editorMessages.empty()) << editorMessages.front();
+    const platform::RegTextCoding coding =
+        std::string_view(GetParam()) == "4.00" ? platform::RegTextCoding::ansi(1252) : platform::RegTextCoding::utf16();
+    ASSERT_NE(throughEditor.find(coding.encode(u"\"Wine own\"=hex(40000002):01,02,03")), std::string::npos)
+        << "the editor's export holds the odd key";
+
+    // The export file cannot be written now: only a record that does without it succeeds.
+    std::filesystem::create_directories(exportHost() / "taken");
+    opened->launcher().registerProgram("regedit.exe", ownEditor);
+    std::filesystem::remove(undoHost());
+    const std::string direct = recordAll(keys);
+    EXPECT_TRUE(direct == throughEditor) << "direct:\n" << direct << "\nthrough the editor:\n" << throughEditor;
+    EXPECT_TRUE(editorMessages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, UndoFileDirectExportTest, ::testing::Values("4.00", "6.10"));
+
+// The editor's own export is taken directly only while its file is there: without it the
+// launcher starts nothing, so the record fails as it does through the command line.
+TEST_F(UndoFileTest, NoEditorFileNoRecord)
+{
+    std::filesystem::remove(machine.hostPath(R"(C:\windows\regedit.exe)"));
+    EXPECT_FALSE(undo->ExportKey(VictimPath).ok());
+    EXPECT_FALSE(std::filesystem::exists(undoHost()));
+}
+
 class UndoFileRoundTripTest : public UndoFileTest, public ::testing::WithParamInterface<const char*> {};
 
 // What a cleaning run does, entry before removal: a key with its subtree, and single values of

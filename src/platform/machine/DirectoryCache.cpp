@@ -2,6 +2,7 @@
 
 #include "platform/TextEncoding.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -12,17 +13,41 @@ namespace {
 // Listings of more folders than this are dropped together; a cleaning run asks about far fewer.
 constexpr std::size_t maximumListings = 4096;
 
-// A folder's time stamp has a coarse clock (up to 2 s on some file systems): a change made in
-// the same tick as our listing would leave the stamp unchanged. A listing taken that soon after
-// the folder's last change is therefore not trusted beyond the moment (or steady view) it was
-// taken in.
-constexpr time_t racyWindowSeconds = 2;
+// A folder's time stamp moves only at the ticks of its file system's clock: a change made in the
+// same tick as our listing would leave the stamp unchanged. A listing taken that soon after the
+// folder's last change is therefore not trusted beyond the moment (or steady view) it was taken
+// in. Stamps with a fraction of a second come from the kernel's clock, which ticks every few
+// milliseconds at most; stamps in whole seconds may come from a clock of 2 s (FAT).
+constexpr std::int64_t fineTickWindow = 100'000'000;    // nanoseconds
+constexpr std::int64_t coarseTickWindow = 2'000'000'000; // nanoseconds
 
-bool isRecent(const timespec& modified)
+std::int64_t nanoseconds(const timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::int64_t nowInNanoseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - modified.tv_sec < racyWindowSeconds;
+    return nanoseconds(now);
+}
+
+// The moment from which no change can share the tick of a folder's stamp.
+std::int64_t settledAt(const timespec& modified)
+{
+    return nanoseconds(modified) + (modified.tv_nsec != 0 ? fineTickWindow : coarseTickWindow);
+}
+
+bool isRecent(const timespec& modified)
+{
+    return nowInNanoseconds() < settledAt(modified);
+}
+
+// Whether the moment has come from which a listing must be read again.
+bool isDue(const std::optional<std::int64_t>& recheckFrom)
+{
+    return recheckFrom && nowInNanoseconds() >= *recheckFrom;
 }
 
 } // namespace
@@ -51,6 +76,55 @@ DirectoryCache::FoldedLookup DirectoryCache::lookUpFolded(const std::filesystem:
     if (listing->foldedByMoreThanOne.contains(folded) && ::lstat((folder / name).c_str(), &info) == 0)
         return {true, std::string(name), S_ISREG(info.st_mode)};
     return {true, found->second.name, found->second.isRegularFile};
+}
+
+bool DirectoryCache::startOwnChange(const std::filesystem::path& folder)
+{
+    const auto cached = m_listings.find(folder.native());
+    if (cached == m_listings.end() || cached->second.racy || isDue(cached->second.recheckFrom))
+        return false;
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && cached->second.stamp == Stamp{info.st_dev, info.st_ino, info.st_mtim};
+}
+
+void DirectoryCache::finishOwnChange(const std::filesystem::path& folder, bool listingWasCurrent,
+                                     const std::vector<std::string>& names)
+{
+    const auto cached = m_listings.find(folder.native());
+    if (cached == m_listings.end())
+        return;
+    struct stat info {};
+    bool kept = listingWasCurrent && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    for (auto name = names.begin(); kept && name != names.end(); ++name)
+        kept = applyOwnChange(folder, cached->second, *name);
+    if (!kept) {
+        m_listings.erase(cached);
+        return;
+    }
+    cached->second.stamp = Stamp{info.st_dev, info.st_ino, info.st_mtim};
+    cached->second.recheckFrom = settledAt(info.st_mtim);
+}
+
+// Takes the entry as it is now into the listing: added, replaced or gone. False when the listing
+// cannot say it exactly (another entry folds to the same name), so that it is read again instead.
+bool DirectoryCache::applyOwnChange(const std::filesystem::path& folder, Listing& listing, const std::string& name)
+{
+    std::u16string folded = foldCase(toUtf16(name));
+    if (listing.foldedByMoreThanOne.contains(folded))
+        return false;
+    const auto found = listing.entryByFoldedName.find(folded);
+    if (found != listing.entryByFoldedName.end() && found->second.name != name)
+        return false;
+    struct stat info {};
+    if (::lstat((folder / name).c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            return false;
+        if (found != listing.entryByFoldedName.end())
+            listing.entryByFoldedName.erase(found);
+        return true;
+    }
+    listing.entryByFoldedName.insert_or_assign(std::move(folded), Listing::Entry{name, S_ISREG(info.st_mode)});
+    return true;
 }
 
 void DirectoryCache::openSteadyView()
@@ -87,7 +161,7 @@ const DirectoryCache::Listing* DirectoryCache::currentListing(const std::string&
     const Stamp stamp{info.st_dev, info.st_ino, info.st_mtim};
     const std::uint64_t checkedInView = inSteadyView() ? m_viewNumber : 0;
     if (cached != m_listings.end()) {
-        if (cached->second.stamp == stamp && !cached->second.racy) {
+        if (cached->second.stamp == stamp && !cached->second.racy && !isDue(cached->second.recheckFrom)) {
             cached->second.checkedInView = checkedInView;
             return &cached->second;
         }
@@ -107,7 +181,8 @@ std::optional<DirectoryCache::Listing> DirectoryCache::readListing(const std::fi
     DIR* directory = ::opendir(folder.c_str());
     if (!directory)
         return std::nullopt;
-    Listing listing{stamp, {}, {}};
+    Listing listing;
+    listing.stamp = stamp;
     while (const dirent* entry = ::readdir(directory)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")

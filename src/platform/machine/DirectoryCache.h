@@ -16,6 +16,7 @@
 #include <sys/types.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace kestrova::platform {
 
@@ -34,6 +35,15 @@ public:
     };
     // findFolded, telling a folder that cannot be listed apart from a name it does not hold.
     FoldedLookup lookUpFolded(const std::filesystem::path& folder, std::string_view name);
+
+    // The program's own change of entries of a folder (files it creates, renames or removes),
+    // taken into the folder's listing instead of reading the folder again. Asked just before the
+    // change: whether the folder's listing describes it as it is. Told after it, with that answer
+    // and the names of the entries changed: the listing takes each entry as it is now, and the
+    // folder's new stamp. A listing that did not describe the folder before is dropped.
+    bool startOwnChange(const std::filesystem::path& folder);
+    void finishOwnChange(const std::filesystem::path& folder, bool listingWasCurrent,
+                         const std::vector<std::string>& names);
 
     // Views nest; the outermost one's end ends the trust.
     void openSteadyView();
@@ -62,10 +72,15 @@ private:
         // Taken so soon after the folder's last change that the stamp may miss a later one: good
         // for the steady view it was taken in, read again after it.
         bool racy = false;
+        // After the program's own change: a change of another writer in the same tick of the
+        // folder's clock would not show in the stamp, so the folder is read once more when that
+        // tick is surely over (from this moment on, in nanoseconds since 1970).
+        std::optional<std::int64_t> recheckFrom;
         std::uint64_t checkedInView = 0; // the number of the last view that checked the stamp
     };
 
     const Listing* currentListing(const std::string& key, const std::filesystem::path& folder);
+    bool applyOwnChange(const std::filesystem::path& folder, Listing& listing, const std::string& name);
     static std::optional<Listing> readListing(const std::filesystem::path& folder, const Stamp& stamp);
     const Listing& remember(const std::string& key, Listing listing);
 

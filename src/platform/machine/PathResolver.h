@@ -74,6 +74,27 @@ public:
         DirectoryCache& m_cache;
     };
 
+    // The program's own change of entries of a host folder (files it creates, replaces, renames
+    // or removes in it): made just before the change and told the names changed after it, so
+    // that the folder's cached listing takes the change instead of being read again. A change
+    // that is never told leaves the listing to be read again at the next look, as any change.
+    class OwnChange {
+    public:
+        OwnChange(const PathResolver& paths, std::filesystem::path folder)
+            : m_cache(paths.m_cache), m_folder(std::move(folder)), m_listingWasCurrent(m_cache.startOwnChange(m_folder))
+        {
+        }
+        void done(const std::vector<std::string>& names) const
+        {
+            m_cache.finishOwnChange(m_folder, m_listingWasCurrent, names);
+        }
+
+    private:
+        DirectoryCache& m_cache;
+        std::filesystem::path m_folder;
+        bool m_listingWasCurrent;
+    };
+
 private:
     std::filesystem::path dosDevices() const { return m_machineFolder / "dosdevices"; }
     struct Resolved {

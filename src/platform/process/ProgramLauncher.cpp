@@ -71,6 +71,12 @@ void ProgramLauncher::registerProgram(std::string fileName, StandInProgram progr
     m_programs[asciiLower(fileName)] = std::move(program);
 }
 
+const StandInProgram* ProgramLauncher::standIn(std::string_view fileName) const
+{
+    const auto registered = m_programs.find(asciiLower(fileName));
+    return registered == m_programs.end() ? nullptr : &registered->second;
+}
+
 void ProgramLauncher::setBeforeExternalStart(std::function<Status()> hook) { m_beforeExternalStart = std::move(hook); }
 
 Result<ProcessId> ProgramLauncher::start(std::string_view commandLine, int showStyle, const PathResolver& resolver,

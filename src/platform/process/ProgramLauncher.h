@@ -32,6 +32,9 @@ public:
     // Runs `program` in process for a command line whose program file has this name ("regedit.exe";
     // matched without regard to ASCII case). A later registration of the name replaces it.
     void registerProgram(std::string fileName, StandInProgram program);
+    // The stand-in registered for a program file of this name, or null: a caller that knows the
+    // program (StandInProgram::target) may ask it directly instead of through a command line.
+    const StandInProgram* standIn(std::string_view fileName) const;
 
     // Called before a program starts through Wine, which reads the registry files: the caller
     // saves its changes there. A failure stops the start and is passed on.

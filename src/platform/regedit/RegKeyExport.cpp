@@ -1,9 +1,11 @@
 #include "platform/regedit/RegKeyExport.h"
 
+#include "platform/TextEncoding.h"
 #include "platform/machine/AtomicFile.h"
 #include "platform/regedit/RegRootKeys.h"
 #include "platform/regedit/RegValueLine.h"
 
+#include <optional>
 #include <utility>
 
 namespace kestrova::platform {
@@ -14,30 +16,45 @@ namespace {
 // can only be a link that leads back into itself.
 constexpr std::size_t kMaxDepth = 512;
 
+// Text is handed on once a piece holds this much: large enough that the sink's own cost per
+// piece does not count, small enough that a whole hive's export never sits in memory.
+constexpr std::size_t kPieceSize = 1 << 16;
+
 class SubtreeWriter {
   public:
-    SubtreeWriter(Registry& registry, RegTextCoding coding, std::string topPath)
-        : m_registry(registry), m_coding(coding), m_topPath(std::move(topPath))
+    SubtreeWriter(Registry& registry, RegTextCoding coding, std::string topPath, const ExportSink& sink)
+        : m_registry(registry), m_coding(coding), m_topPath(std::move(topPath)), m_sink(sink)
     {
     }
 
-    Status write(RegHandle key, const std::string& path, std::size_t depth, std::string& out)
+    Status writeAll(RegHandle key)
+    {
+        if (Status written = write(key, m_topPath, 0); !written)
+            return written;
+        return handOn();
+    }
+
+  private:
+    Status write(RegHandle key, const std::string& path, std::size_t depth)
     {
         if (depth > kMaxDepth)
             return Error{"the subtree of " + m_topPath + " leads into a loop of links"};
         if (path.find_first_of("\r\n") != std::string::npos)
             return Error{"the key name holds a line break and cannot be written in a .reg file: " + path};
-        out += '[';
-        out += path;
-        out += "]\r\n";
-        if (Status values = writeValues(key, path, out); !values)
+        m_piece += '[';
+        m_piece += path;
+        m_piece += "]\r\n";
+        if (Status values = writeValues(key, path); !values)
             return values;
-        out += "\r\n";
-        return writeSubkeys(key, path, depth, out);
+        m_piece += "\r\n";
+        if (m_piece.size() >= kPieceSize) {
+            if (Status handed = handOn(); !handed)
+                return handed;
+        }
+        return writeSubkeys(key, path, depth);
     }
 
-  private:
-    Status writeValues(RegHandle key, const std::string& path, std::string& out)
+    Status writeValues(RegHandle key, const std::string& path)
     {
         std::string name;
         RegValueData value;
@@ -47,11 +64,11 @@ class SubtreeWriter {
                 return {};
             if (status != ERROR_SUCCESS)
                 return Error{"cannot read the values of " + path + " (error " + std::to_string(status) + ")"};
-            out += regValueLine(name, value, m_coding);
+            m_piece += regValueLine(name, value, m_coding);
         }
     }
 
-    Status writeSubkeys(RegHandle key, const std::string& path, std::size_t depth, std::string& out)
+    Status writeSubkeys(RegHandle key, const std::string& path, std::size_t depth)
     {
         std::string name;
         for (std::uint32_t index = 0;; ++index) {
@@ -64,16 +81,25 @@ class SubtreeWriter {
             // A link whose target is gone has nothing to export; the platform's editor skips it too.
             if (m_registry.openKey(key, name, KEY_READ, subkey) != ERROR_SUCCESS)
                 continue;
-            Status written = write(subkey, path + '\\' + name, depth + 1, out);
+            Status written = write(subkey, path + '\\' + name, depth + 1);
             m_registry.closeKey(subkey);
             if (!written)
                 return written;
         }
     }
 
+    Status handOn()
+    {
+        Status handed = m_sink(m_piece);
+        m_piece.clear();
+        return handed;
+    }
+
     Registry& m_registry;
     RegTextCoding m_coding;
     std::string m_topPath;
+    const ExportSink& m_sink;
+    std::string m_piece;
 };
 
 } // namespace
@@ -83,7 +109,8 @@ RegTextCoding exportCoding(Registry& registry, RegFileFormat format)
     return codingOfFormat(format, machineAnsiCodePage(registry).codePage);
 }
 
-Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPath, RegFileFormat format)
+Status exportEntries(Registry& registry, std::string_view fullKeyPath, const RegTextCoding& coding,
+                     const ExportSink& sink)
 {
     const auto path = splitFullKeyPath(fullKeyPath);
     if (!path)
@@ -92,11 +119,20 @@ Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPa
     RegHandle key = 0;
     if (registry.openKey(path->root, path->below, KEY_READ, key) != ERROR_SUCCESS)
         return Error{"the key does not exist: " + path->text()};
+    Status written = SubtreeWriter(registry, coding, path->text(), sink).writeAll(key);
+    registry.closeKey(key);
+    return written;
+}
+
+Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPath, RegFileFormat format)
+{
     std::string out(headerLine(format));
     out += "\r\n\r\n";
     Status written =
-        SubtreeWriter(registry, exportCoding(registry, format), path->text()).write(key, path->text(), 0, out);
-    registry.closeKey(key);
+        exportEntries(registry, fullKeyPath, exportCoding(registry, format), [&out](std::string_view text) {
+            out += text;
+            return Status{};
+        });
     if (!written)
         return written.error();
     return out;
@@ -105,15 +141,33 @@ Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPa
 Status exportKey(Registry& registry, std::string_view fullKeyPath, RegFileFormat format,
                  const std::filesystem::path& hostFile)
 {
-    const auto text = exportKeyText(registry, fullKeyPath, format);
-    if (!text)
-        return text.error();
-    return writeRegFile(hostFile, text.value(), exportCoding(registry, format));
+    const RegTextCoding coding = exportCoding(registry, format);
+    // The file is made at the first piece, so that a key refused at once leaves nothing behind;
+    // each piece goes to it in the file's coding as soon as it is whole. An export is a copy of
+    // what the registry holds: the system may write it out when it will.
+    std::optional<AtomicFile> file;
+    const ExportSink toFile = [&](std::string_view text) -> Status {
+        if (!file) {
+            auto created = AtomicFile::create(hostFile, Durability::Unflushed);
+            if (!created)
+                return created.error();
+            file.emplace(std::move(created).value());
+            std::string header(headerLine(format));
+            header += "\r\n\r\n";
+            if (Status started = file->write(std::string(coding.fileStart()) + coding.encode(toUtf16(header)));
+                !started)
+                return started;
+        }
+        return file->write(coding.encode(toUtf16(text)));
+    };
+    if (Status written = exportEntries(registry, fullKeyPath, coding, toFile); !written)
+        return written; // an uncommitted file takes its temporary file with it
+    return file->commit();
 }
 
 Status writeRegFile(const std::filesystem::path& hostFile, std::string_view text, const RegTextCoding& coding)
 {
-    // An export is a copy of what the registry holds: the system may write it out when it will.
+    // Such a file is a copy of what the registry holds, as an export is.
     return writeFileAtomically(hostFile, regFileBytes(text, coding), Durability::Unflushed);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,24 @@ namespace kestrova::platform {
 // The coding of this registry's exports in a format (the code page is the machine's).
 RegTextCoding exportCoding(Registry& registry, RegFileFormat format);
 
-// The export's text, UTF-8 as all text inside the program. `fullKeyPath` starts with a root's
-// full name, spelled in the file as given. A key that does not exist, a key name that cannot be
-// written on one line (it holds a line break) and a loop of links are refused.
+// Takes the text of an export piece by piece, in order, as UTF-8; each piece ends at the end of
+// a line. A failure stops the export and is passed on.
+using ExportSink = std::function<Status(std::string_view text)>;
+
+// The entries of an export, without the header line and the empty line after it, handed to the
+// sink in pieces of some tens of kilobytes as the subtree is walked, so that exporting a whole
+// hive holds no more than one piece of text at a time. `fullKeyPath` starts with a root's full
+// name, spelled in the text as given. `coding` is the file's (it decides the hex bytes of string
+// data). A key that does not exist, a key name that cannot be written on one line (it holds a
+// line break) and a loop of links are refused; on failure the sink may have had part of the text.
+Status exportEntries(Registry& registry, std::string_view fullKeyPath, const RegTextCoding& coding,
+                     const ExportSink& sink);
+
+// The whole export's text, UTF-8 as all text inside the program.
 Result<std::string> exportKeyText(Registry& registry, std::string_view fullKeyPath, RegFileFormat format);
 
-// As exportKeyText, written atomically to `hostFile` in its coding; on failure no file is written.
+// The export written atomically to `hostFile` in the format's coding, as it is walked; on
+// failure no file is written.
 Status exportKey(Registry& registry, std::string_view fullKeyPath, RegFileFormat format,
                  const std::filesystem::path& hostFile);
 

@@ -5,7 +5,6 @@
 #include "platform/regedit/RegeditArguments.h"
 #include "platform/regedit/RegeditMessages.h"
 
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -16,12 +15,16 @@ namespace {
 constexpr int kSucceeded = 0;
 constexpr int kFailed = 1;
 
+} // namespace
+
 class RegeditProgram {
   public:
     RegeditProgram(Machine& machine, RegeditInteraction interaction)
         : m_machine(machine), m_interaction(std::move(interaction))
     {
     }
+
+    RegFileFormat exportFormat() const { return formatForOsVersion(m_interaction.osVersion()); }
 
     int run(const std::vector<std::string>& arguments)
     {
@@ -46,8 +49,10 @@ class RegeditProgram {
     {
         Error error;
         if (const auto host = hostPathOf(request.file, error)) {
-            const auto format = formatForOsVersion(m_interaction.osVersion());
-            Status exported = exportKey(m_machine.registry(), request.key, format, *host);
+            // The folder's cached listing takes the file, instead of being read again at the next look.
+            const PathResolver::OwnChange change(m_machine.paths(), host->parent_path());
+            Status exported = exportKey(m_machine.registry(), request.key, exportFormat(), *host);
+            change.done({host->filename().string()});
             if (exported)
                 return kSucceeded;
             error = exported.error();
@@ -79,12 +84,24 @@ class RegeditProgram {
     RegeditInteraction m_interaction;
 };
 
-} // namespace
+RegeditStandIn::RegeditStandIn(Machine& machine, RegeditInteraction interaction)
+    : m_program(std::make_shared<RegeditProgram>(machine, std::move(interaction)))
+{
+}
+
+int RegeditStandIn::operator()(const std::vector<std::string>& arguments, int) const
+{
+    return m_program->run(arguments);
+}
+
+RegFileFormat RegeditStandIn::exportFormat() const
+{
+    return m_program->exportFormat();
+}
 
 StandInProgram makeRegeditProgram(Machine& machine, RegeditInteraction interaction)
 {
-    auto program = std::make_shared<RegeditProgram>(machine, std::move(interaction));
-    return [program](const std::vector<std::string>& arguments, int) { return program->run(arguments); };
+    return RegeditStandIn(machine, std::move(interaction));
 }
 
 void registerRegedit(Machine& machine, RegeditInteraction interaction)

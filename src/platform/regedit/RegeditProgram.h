@@ -5,10 +5,13 @@
 #pragma once
 
 #include "platform/Machine.h"
+#include "platform/regedit/RegFileFormat.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrova::platform {
 
@@ -18,6 +21,23 @@ struct RegeditInteraction {
     std::function<void(std::string_view message)> inform;   // a message with OK
     // The machine's Windows version ("5.00", "6.1", ...): it decides the format of exports.
     std::function<std::string()> osVersion;
+};
+
+class RegeditProgram;
+
+// The editor as the launcher holds it. A caller about to run the machine's regedit.exe may find
+// it there (StandInProgram::target<RegeditStandIn>) and export through it directly, without a
+// command line and an export file to read back.
+class RegeditStandIn {
+  public:
+    RegeditStandIn(Machine& machine, RegeditInteraction interaction);
+
+    int operator()(const std::vector<std::string>& arguments, int showStyle) const;
+    // The format "/E" writes now: the one of the machine's Windows version.
+    RegFileFormat exportFormat() const;
+
+  private:
+    std::shared_ptr<RegeditProgram> m_program; // shared by the copies the launcher makes
 };
 
 StandInProgram makeRegeditProgram(Machine& machine, RegeditInteraction interaction);

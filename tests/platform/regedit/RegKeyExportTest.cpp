@@ -172,6 +172,74 @@ TEST(RegKeyExport, WritesTheFileAtomically)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
 }
 
+// A subtree large enough to go out in several pieces: 3,000 keys of a value each.
+std::unique_ptr<Registry> largeSubtree(TestMachine& machine)
+{
+    auto registry = machine.loadRegistry();
+    for (int index = 0; index < 3000; ++index) {
+        RegHandle key = 0;
+        EXPECT_EQ(registry->createKey(HKEY_LOCAL_MACHINE, "Software\\Large\\Key " + std::to_string(index), key),
+                  ERROR_SUCCESS);
+        const std::string data = "C:\\Program Files\\Application " + std::to_string(index) + "\\program.exe";
+        EXPECT_EQ(registry->setValue(key, "Path", REG_SZ, bytesFromUtf16(toUtf16(data + std::string(1, '\0')))),
+                  ERROR_SUCCESS);
+        registry->closeKey(key);
+    }
+    return registry;
+}
+
+// The export is handed on while the subtree is walked, never whole: pieces that end at line ends,
+// none much larger than the piece size, together the whole text.
+TEST(RegKeyExport, HandsTheTextOnInPiecesThatEndAtLineEnds)
+{
+    TestMachine machine(TestMachine::Contents::Bare);
+    const auto registry = largeSubtree(machine);
+    std::vector<std::string> pieces;
+    const Status exported = exportEntries(*registry, "HKEY_LOCAL_MACHINE\\Software\\Large", RegTextCoding::utf16(),
+                                          [&pieces](std::string_view text) {
+                                              pieces.emplace_back(text);
+                                              return Status{};
+                                          });
+    ASSERT_TRUE(exported.ok()) << exported.error().describe();
+    ASSERT_GT(pieces.size(), 2u);
+    std::string whole;
+    for (const std::string& piece : pieces) {
+        EXPECT_TRUE(piece.ends_with("\r\n")) << piece.substr(piece.size() - 20);
+        EXPECT_LT(piece.size(), 80'000u);
+        whole += piece;
+    }
+    const auto text = exportKeyText(*registry, "HKEY_LOCAL_MACHINE\\Software\\Large", RegFileFormat::Version5);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ("Windows Registry Editor Version 5.00\r\n\r\n" + whole, text.value());
+}
+
+// A failure of the sink stops the walk and is passed on; a failure after pieces reached the file
+// (here a key name that cannot be written, deep in the subtree) leaves no file, neither the
+// target nor a temporary one.
+TEST(RegKeyExport, AFailureAfterTheFirstPiecesLeavesNoFile)
+{
+    TestMachine machine(TestMachine::Contents::Bare);
+    const auto registry = largeSubtree(machine);
+    int calls = 0;
+    const Status stopped = exportEntries(*registry, "HKEY_LOCAL_MACHINE\\Software\\Large", RegTextCoding::utf16(),
+                                         [&calls](std::string_view) {
+                                             ++calls;
+                                             return Status{Error{"the disk is full"}};
+                                         });
+    EXPECT_FALSE(stopped.ok());
+    EXPECT_EQ(calls, 1);
+
+    RegHandle key = 0;
+    ASSERT_EQ(registry->createKey(HKEY_LOCAL_MACHINE, "Software\\Large\\Last\nline", key), ERROR_SUCCESS);
+    registry->closeKey(key);
+    support::TempFolder folder;
+    const auto file = folder.path() / "out.reg";
+    support::writeFile(file, "old content");
+    EXPECT_FALSE(exportKey(*registry, "HKEY_LOCAL_MACHINE\\Software\\Large", RegFileFormat::Version5, file).ok());
+    EXPECT_EQ(support::readFile(file), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
+}
+
 // A .reg file written from keys and values of one's own (as the undo records of a snapshot are)
 // is coded as exports are, and reads back to the same values.
 TEST(RegKeyExport, WritesAFileOfOwnValuesInTheExportCoding)
