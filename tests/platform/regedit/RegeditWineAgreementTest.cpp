@@ -386,7 +386,13 @@ class WinePrefixCopy {
         std::filesystem::copy(ready, copy,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     }
-    ~WinePrefixCopy() { runWine(m_path, {"wineserver", "-k"}); }
+    // Waited for, so that no lock of the server outlives the prefix: a folder made later may get
+    // the prefix's inode, and with it the lock's name.
+    ~WinePrefixCopy()
+    {
+        runWine(m_path, {"wineserver", "-k"});
+        runWine(m_path, {"wineserver", "-w"});
+    }
     WinePrefixCopy(const WinePrefixCopy&) = delete;
     WinePrefixCopy& operator=(const WinePrefixCopy&) = delete;
 
