@@ -209,16 +209,24 @@ TEST_F(CleanCommandMenuTest, MenuEntriesOfProgramsThatAreGoneGoToTheTrash)
     EXPECT_TRUE(fs::exists(desktop / "data/Trash/info/Gone.desktop.trashinfo"));
 }
 
-// The 64-bit prefix recorded from Wine, with live and dead registrations in both registry views:
-// a cleaning removes the dead ones of both, and the undo file puts each back where it was.
-TEST(CleanCommandViewsTest, ACleaningAndItsUndoGiveBackBothViewsExactly)
+// A new machine folder in the temporary folder (its name begins with `name`), drive C: and the
+// registry of the 64-bit prefix recorded from Wine laid out in it.
+fs::path recordedPrefixFolder(const std::string& name, kestrova::testing::RecordedEntries entries)
 {
-    const fs::path folder = fs::temp_directory_path() / ("kestrova-views-" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "dosdevices");
     fs::create_directories(folder / "drive_c");
     fs::create_symlink("../drive_c", folder / "dosdevices" / "c:");
-    kestrova::testing::layOutRecordedPrefix(folder, kestrova::testing::RecordedEntries::Planted);
+    kestrova::testing::layOutRecordedPrefix(folder, entries);
+    return folder;
+}
+
+// The 64-bit prefix recorded from Wine, with live and dead registrations in both registry views:
+// a cleaning removes the dead ones of both, and the undo file puts each back where it was.
+TEST(CleanCommandViewsTest, ACleaningAndItsUndoGiveBackBothViewsExactly)
+{
+    const fs::path folder = recordedPrefixFolder("kestrova-views-", kestrova::testing::RecordedEntries::Planted);
     const std::string before = exported(folder, "HKEY_LOCAL_MACHINE");
 
     const Outcome cleaned = runWords({"--machine", folder.string(), "clean", "--no-dll", "--no-ocx"});
@@ -241,12 +249,7 @@ TEST(CleanCommandViewsTest, ACleaningAndItsUndoGiveBackBothViewsExactly)
 // unbinds, --no-progids leaves them, and the undo file gives back both views exactly.
 TEST(CleanCommandProgIdTest, DeadDocumentTypesOfBothViewsGoAndComeBackWithTheUndoFile)
 {
-    const fs::path folder = fs::temp_directory_path() / ("kestrova-progids-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "dosdevices");
-    fs::create_directories(folder / "drive_c");
-    fs::create_symlink("../drive_c", folder / "dosdevices" / "c:");
-    kestrova::testing::layOutRecordedPrefix(folder, kestrova::testing::RecordedEntries::FreshOnly);
+    const fs::path folder = recordedPrefixFolder("kestrova-progids-", kestrova::testing::RecordedEntries::FreshOnly);
     kestrova::testing::addRecordedProgIdInstall(folder);
     const std::string before = exported(folder, "HKEY_LOCAL_MACHINE");
     const auto run = [&](std::vector<std::string> options) {
@@ -370,13 +373,9 @@ TEST_F(CleanCommandTest, AReadOnlyHiveIsSaidBeforeAnyScanAndAPreviewStillPreview
 // are only asked about, and without a person they stay; the flags leave each kind alone.
 class CleanCommandInstallsTest : public ::testing::Test {
 protected:
-    CleanCommandInstallsTest() : folder(fs::temp_directory_path() / ("kestrova-installs-" + std::to_string(::getpid())))
+    CleanCommandInstallsTest()
+        : folder(recordedPrefixFolder("kestrova-installs-", kestrova::testing::RecordedEntries::Installed))
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder / "dosdevices");
-        fs::create_directories(folder / "drive_c");
-        fs::create_symlink("../drive_c", folder / "dosdevices" / "c:");
-        kestrova::testing::layOutRecordedPrefix(folder, kestrova::testing::RecordedEntries::Installed);
     }
     ~CleanCommandInstallsTest() override { fs::remove_all(folder); }
 
