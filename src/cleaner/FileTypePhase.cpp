@@ -32,8 +32,7 @@ SubkeyOutcome examine(CleaningContext& context, const std::string& name, const s
     const std::string defaultValue = context.registry().GetRegValue(key, "", ClassesRoot);
     if (isBoundToClass(defaultValue) || context.exceptions.excepts(ExceptionSection::Extension, name))
         return SubkeyOutcome::Kept;
-    const auto reason =
-        whyExtensionIsUnowned(context, key, keysAbove, fileView, defaultValue, removalWhy::NoFileType);
+    const auto reason = whyExtensionIsUnowned(context, key, keysAbove, fileView, defaultValue, removalWhy::NoFileType);
     if (!reason)
         return SubkeyOutcome::Kept;
     return context.removal.removeKey(ClassesRoot, key, *reason) ? SubkeyOutcome::Removed : SubkeyOutcome::Kept;

@@ -138,7 +138,8 @@ class ProgIdScan {
             return SubkeyOutcome::Kept;
         const std::string_view why =
             files.verdict == TypeVerdict::Dead ? removalWhy::MissingFile : removalWhy::NotOnLocalDriveConfirmed;
-        if (!m_context.removal.removeKey(ClassesRoot, key, RemovalReason{files.named, std::string(why), std::string(removalKind::DocumentType)}))
+        if (!m_context.removal.removeKey(
+                ClassesRoot, key, RemovalReason{files.named, std::string(why), std::string(removalKind::DocumentType)}))
             return SubkeyOutcome::Kept;
         m_removedTypes.insert(folded(name));
         return SubkeyOutcome::Removed;

@@ -61,7 +61,8 @@ ValueOutcome examineEntry(CleaningContext& context, const StartupKey& key, const
     const std::string_view why = program.verdict == FileReferenceVerdict::NotLocal
                                      ? removalWhy::NotOnLocalDriveConfirmed
                                      : removalWhy::MissingProgramConfirmed;
-    return context.removal.removeValue(key.root, key.path, name, RemovalReason{command, std::string(why), std::string(removalKind::StartupEntry)})
+    return context.removal.removeValue(key.root, key.path, name,
+                                       RemovalReason{command, std::string(why), std::string(removalKind::StartupEntry)})
                ? ValueOutcome::Removed
                : ValueOutcome::Kept;
 }

@@ -4,6 +4,7 @@
 #include "cleaner/AppPathPhase.h"
 #include "cleaner/DriveKindRule.h"
 #include "cleaner/InstallerPackage.h"
+#include "cleaner/ProgIdFiles.h"
 #include "cleaner/QuotedPathController.h"
 #include "cleaner/SubkeyWalk.h"
 #include "cleaner/UnresolvedReference.h"
@@ -37,18 +38,6 @@ bool isInstallerProduct(CleaningContext& context, const EntryKey& entry, std::st
     return context.registry().regIsDword && flag == "1";
 }
 
-// The file a DisplayIcon value names: "C:\dir\app.exe,0", with quotes or without, an icon index
-// or none.
-std::string iconFile(std::string_view icon)
-{
-    if (icon.starts_with('"'))
-        return withoutOuterQuotes(icon.substr(0, icon.find('"', 1) + 1));
-    const auto comma = icon.rfind(',');
-    if (comma != std::string_view::npos && icon.find_first_not_of("-0123456789", comma + 1) == std::string_view::npos)
-        icon = icon.substr(0, comma);
-    return std::string(icon);
-}
-
 // The program's folder: InstallLocation when the entry gives one, else the folder of its icon,
 // else the folder of its uninstaller (many installers write no more than the uninstaller's
 // command); nothing when none names one.
@@ -57,7 +46,8 @@ std::optional<std::string> programFolder(CleaningContext& context, const EntryKe
 {
     std::string folder = withoutOuterQuotes(valueOf(context, entry, "InstallLocation"));
     if (folder.empty()) {
-        std::string file = iconFile(valueOf(context, entry, "DisplayIcon"));
+        // The file a DisplayIcon value names: "C:\dir\app.exe,0", with quotes or without.
+        std::string file = withoutOuterQuotes(iconFileReference(valueOf(context, entry, "DisplayIcon")));
         if (file.empty())
             file = uninstaller;
         const auto separator = file.rfind('\\');
@@ -125,7 +115,8 @@ std::optional<RemovalReason> whyProductIsGone(CleaningContext& context, const En
     if (context.ui.decide(std::string(RemoveInstallerProductQuestion) + "\r" + shown, system::Buttons::YesNo,
                           {system::Answer::No, system::Answer::No}) != system::Answer::Yes)
         return std::nullopt;
-    return RemovalReason{package.value_or(std::string(name)), std::string(removalWhy::MissingInstallerPackageConfirmed)};
+    return RemovalReason{package.value_or(std::string(name)),
+                         std::string(removalWhy::MissingInstallerPackageConfirmed)};
 }
 
 SubkeyOutcome examineEntry(CleaningContext& context, RegRoot root, const std::string& uninstallPath,

@@ -223,14 +223,10 @@ BaselineReader::BaselineReader(sqlite3* db, std::filesystem::path path) : m_db(d
 
 BaselineReader::BaselineReader(BaselineReader&& other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_rows(std::exchange(other.m_rows, nullptr)),
-      m_path(std::move(other.m_path)), m_chunk(std::move(other.m_chunk)),
+      m_path(std::move(other.m_path)), m_chunk(std::exchange(other.m_chunk, {})),
       m_position(std::exchange(other.m_position, 0)), m_row(std::move(other.m_row)),
       m_atEnd(std::exchange(other.m_atEnd, true)), m_status(std::move(other.m_status))
 {
-    // The row's data lies in the chunk, whose bytes may have moved with it.
-    if (!m_row.isKey)
-        m_row.data = {reinterpret_cast<const std::uint8_t*>(m_chunk.data()) + (m_position - m_row.data.size()),
-                      m_row.data.size()};
 }
 
 BaselineReader::~BaselineReader()
@@ -323,7 +319,10 @@ bool BaselineReader::nextChunk()
                     Error{std::string("the registry baseline is damaged: ") + sqlite3_errmsg(m_db), m_path.string()};
             return false;
         }
-        m_chunk = columnBytes(m_rows, 0);
+        // Read where the database engine keeps it, which stays valid until its next step.
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_rows, 0));
+        m_chunk = bytes ? std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_rows, 0)))
+                        : std::string_view();
         m_position = 0;
         if (!m_chunk.empty())
             return true;

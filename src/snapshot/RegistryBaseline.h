@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,11 +30,11 @@ platform::Status recordRegistryBaseline(platform::Registry& registry, const std:
 // One row, valid until the reader advances.
 struct BaselineRow {
     bool isKey = false;
-    int depth = 0;       // keys only
-    bool isLink = false; // keys only
-    std::u16string name; // a value's name is empty for the default value
-    std::uint32_t type = 0;               // values only
-    std::span<const std::uint8_t> data;   // values only
+    int depth = 0;                      // keys only
+    bool isLink = false;                // keys only
+    std::u16string name;                // a value's name is empty for the default value
+    std::uint32_t type = 0;             // values only
+    std::span<const std::uint8_t> data; // values only
 };
 
 // Reads a baseline's rows in the order they were written.
@@ -63,7 +64,7 @@ class BaselineReader {
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_rows = nullptr;
     std::filesystem::path m_path;
-    std::string m_chunk; // the rows being read, packed
+    std::string_view m_chunk; // the rows being read, packed, as the database engine holds them
     std::size_t m_position = 0;
     BaselineRow m_row;
     bool m_atEnd = true;

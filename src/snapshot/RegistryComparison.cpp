@@ -74,7 +74,8 @@ class Comparison final : public platform::RegistryWalker {
     void value(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
     {
         if (!m_levels.back().inBaseline) {
-            m_changes.valuesAdded.push_back({currentPath(), platform::toUtf8(name), std::nullopt, valueData(type, data)});
+            m_changes.valuesAdded.push_back(
+                {currentPath(), platform::toUtf8(name), std::nullopt, valueData(type, data)});
             return;
         }
         for (const BaselineRow* row = recordedValue();; row = recordedValue()) {
@@ -163,10 +164,9 @@ class Comparison final : public platform::RegistryWalker {
             const int order = platform::compareNames(row->name, name);
             if (order > 0)
                 return false;
-            const std::string path = currentPath() + '\\' + platform::toUtf8(row->name);
             if (order < 0 || row->isLink != isLink) {
                 // A key that turned into a link, or back, is a key deleted and another added.
-                deleteSubtree(path, depth);
+                deleteSubtree(currentPath() + '\\' + platform::toUtf8(row->name), depth);
                 if (order == 0)
                     return false;
                 continue;

@@ -23,8 +23,7 @@ constexpr std::array<RegistryRoot, 3> kRoots{{
 // Where SettingsStore keeps the program's settings, the snapshot's state among them: the root,
 // and the path of keys below it.
 constexpr std::string_view kOwnSettingsRoot = "HKEY_CURRENT_USER";
-constexpr std::array<std::u16string_view, 3> kOwnSettingsKey{u"Software", u"VB and VBA Program Settings",
-                                                             u"Kestrova"};
+constexpr std::array<std::u16string_view, 3> kOwnSettingsKey{u"Software", u"VB and VBA Program Settings", u"Kestrova"};
 
 // Passes a root's walk on, naming the root by its full path and passing the program's own
 // settings key over.
@@ -85,8 +84,8 @@ platform::Result<bool> walkRoot(Registry& registry, const RegistryRoot& root, pl
     const platform::WinStatus walked = registry.walkTree(handle, snapshotWalker);
     registry.closeKey(handle);
     if (walked != platform::ERROR_SUCCESS)
-        return Error{"cannot read the registry below " + std::string(root.path) + " (error " +
-                     std::to_string(walked) + ")"};
+        return Error{"cannot read the registry below " + std::string(root.path) + " (error " + std::to_string(walked) +
+                     ")"};
     return true;
 }
 

@@ -307,7 +307,8 @@ WinStatus WineRegistry::enumValue(RegHandle key, std::uint32_t index, std::strin
 WinStatus WineRegistry::walkTree(RegHandle key, RegistryWalker& walker)
 {
     Target target;
-    if (const WinStatus status = resolve(key, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, target); status != ERROR_SUCCESS)
+    if (const WinStatus status = resolve(key, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, target);
+        status != ERROR_SUCCESS)
         return status;
     walkKeyTree(*target.key, walker);
     return ERROR_SUCCESS;
