@@ -238,7 +238,7 @@ int main(int argc, char** argv)
     report("load (Registry::load)", size, loadTime, wcTime);
 
     // The text alone, from a tree of the file as generated; it must come back byte for byte.
-    RegistryKey root(u"", nullptr, 0);
+    RegistryKey root(u"", 0);
     const int fd = ::open(generated.c_str(), O_RDONLY);
     LineReader lines(fd);
     const auto header = parseWineRegistry(lines, root, "generated.reg", 0);

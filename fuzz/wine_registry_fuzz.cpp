@@ -11,13 +11,13 @@ using namespace kestrova::platform;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     LineReader lines(std::string_view(reinterpret_cast<const char*>(data), size));
-    RegistryKey root(u"", nullptr, 0);
+    RegistryKey root(u"", 0);
     const auto header = parseWineRegistry(lines, root, "fuzz.reg", 0);
     if (!header)
         return 0;
     const std::string written = writeWineRegistry(header.value(), root);
     LineReader writtenLines(written);
-    RegistryKey again(u"", nullptr, 0);
+    RegistryKey again(u"", 0);
     const auto headerAgain = parseWineRegistry(writtenLines, again, "fuzz.reg", 0);
     if (!headerAgain || writeWineRegistry(headerAgain.value(), again) != written)
         std::abort();

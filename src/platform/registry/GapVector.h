@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <memory_resource>
+#include <span>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace kestrova::platform {
 
@@ -63,9 +65,12 @@ template <class T> class GapVector {
     using iterator = Iterator<GapVector, T>;
     using const_iterator = Iterator<const GapVector, const T>;
 
-    explicit GapVector(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : m_slots(memory) {}
+    explicit GapVector(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : m_memory(memory) {}
+    GapVector(const GapVector&) = delete;
+    GapVector& operator=(const GapVector&) = delete;
+    ~GapVector() { release(); }
 
-    std::size_t size() const { return m_slots.size() - m_gapSize; }
+    std::size_t size() const { return m_capacity - m_gapSize; }
     bool empty() const { return size() == 0; }
 
     T& operator[](std::size_t index) { return m_slots[slotOf(index)]; }
@@ -88,6 +93,7 @@ template <class T> class GapVector {
         --m_gapSize;
         return {this, index};
     }
+    void push_back(T item) { insert(end(), std::move(item)); }
 
     iterator erase(const_iterator position)
     {
@@ -98,14 +104,21 @@ template <class T> class GapVector {
         return {this, index};
     }
 
-    // The items in order in a plain vector, for work on all of them at once (sorting, appending);
-    // the gap is closed first.
-    std::pmr::vector<T>& items()
+    // The items in order, for work on all of them at once (sorting, merging); the gap moves to the
+    // end first.
+    std::span<T> items()
     {
         moveGapTo(size());
-        m_slots.resize(size());
-        m_gapSize = 0;
-        return m_slots;
+        return {m_slots, size()};
+    }
+    // Keeps the first `count` items and lets the rest go.
+    void truncate(std::size_t count)
+    {
+        moveGapTo(size());
+        const std::size_t before = size();
+        std::fill(m_slots + count, m_slots + before, T{});
+        m_gapStart = static_cast<std::uint32_t>(count);
+        m_gapSize += static_cast<std::uint32_t>(before - count);
     }
 
   private:
@@ -115,15 +128,11 @@ template <class T> class GapVector {
     {
         if (m_gapSize == 0) {
         } else if (index < m_gapStart) {
-            std::move_backward(m_slots.begin() + static_cast<std::ptrdiff_t>(index),
-                               m_slots.begin() + static_cast<std::ptrdiff_t>(m_gapStart),
-                               m_slots.begin() + static_cast<std::ptrdiff_t>(m_gapStart + m_gapSize));
+            std::move_backward(m_slots + index, m_slots + m_gapStart, m_slots + m_gapStart + m_gapSize);
         } else if (index > m_gapStart) {
-            std::move(m_slots.begin() + static_cast<std::ptrdiff_t>(m_gapStart + m_gapSize),
-                      m_slots.begin() + static_cast<std::ptrdiff_t>(index + m_gapSize),
-                      m_slots.begin() + static_cast<std::ptrdiff_t>(m_gapStart));
+            std::move(m_slots + m_gapStart + m_gapSize, m_slots + index + m_gapSize, m_slots + m_gapStart);
         }
-        m_gapStart = index;
+        m_gapStart = static_cast<std::uint32_t>(index);
     }
 
     // Doubles the room, the new slots forming the gap at the end.
@@ -131,13 +140,33 @@ template <class T> class GapVector {
     {
         moveGapTo(size());
         const std::size_t count = size();
-        m_slots.resize(count == 0 ? 4 : count * 2);
-        m_gapSize = m_slots.size() - count;
+        const std::size_t capacity = count == 0 ? 4 : count * 2;
+        T* slots = static_cast<T*>(m_memory->allocate(capacity * sizeof(T), alignof(T)));
+        std::uninitialized_move(m_slots, m_slots + count, slots);
+        std::uninitialized_value_construct(slots + count, slots + capacity);
+        release();
+        m_slots = slots;
+        m_capacity = static_cast<std::uint32_t>(capacity);
+        m_gapStart = static_cast<std::uint32_t>(count);
+        m_gapSize = static_cast<std::uint32_t>(capacity - count);
     }
 
-    std::pmr::vector<T> m_slots; // the items, with m_gapSize unused slots from m_gapStart
-    std::size_t m_gapStart = 0;
-    std::size_t m_gapSize = 0;
+    void release()
+    {
+        if (!m_slots)
+            return;
+        std::destroy(m_slots, m_slots + m_capacity);
+        m_memory->deallocate(m_slots, m_capacity * sizeof(T), alignof(T));
+        m_slots = nullptr;
+    }
+
+    // Every slot holds an item; the m_gapSize slots from m_gapStart hold empty ones. A registry key
+    // holds one of these, so the counts are 32 bits: a key has far fewer than 4 billion subkeys.
+    T* m_slots = nullptr;
+    std::pmr::memory_resource* m_memory;
+    std::uint32_t m_capacity = 0;
+    std::uint32_t m_gapStart = 0;
+    std::uint32_t m_gapSize = 0;
 };
 
 } // namespace kestrova::platform

@@ -32,9 +32,15 @@ bool mayWriteHive(const std::filesystem::path& file, bool exists)
 } // namespace
 
 Hive::Hive(std::filesystem::path file, std::string header, FileTime loadTime)
-    : m_file(std::move(file)), m_header(std::move(header)),
-      m_arena(std::make_shared<HiveArena>()), m_root(RegistryKey::create(u"", this, loadTime))
+    : m_file(std::move(file)), m_header(std::move(header)), m_arena(HiveArena::createFor(*this)),
+      m_root(RegistryKey::create(u"", this, loadTime))
 {
+}
+
+Hive::~Hive()
+{
+    m_root.reset();
+    m_arena->releaseByHive();
 }
 
 Result<std::unique_ptr<Hive>> Hive::load(const std::filesystem::path& file, std::string headerIfNew, FileTime loadTime)

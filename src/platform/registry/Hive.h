@@ -26,8 +26,9 @@ class Hive {
 
     const std::filesystem::path& file() const { return m_file; }
     const KeyPtr& root() const { return m_root; }
+    ~Hive();
     // Where the hive's keys and values live (RegistryKey::create).
-    const std::shared_ptr<HiveArena>& arena() const { return m_arena; }
+    HiveArena* arena() const { return m_arena; }
     const std::string& header() const { return m_header; }
 
     // Whether its keys may be changed: its file could be written when it was loaded, or changes
@@ -51,7 +52,7 @@ class Hive {
 
     std::filesystem::path m_file;
     std::string m_header;
-    std::shared_ptr<HiveArena> m_arena; // before m_root, which lives in it
+    HiveArena* m_arena; // held by the hive; before m_root, which lives in it
     KeyPtr m_root;
     std::optional<FileStamp> m_stamp; // none while the file does not exist
     bool m_writable = false;

@@ -4,47 +4,51 @@
 // A hive of 700,000 keys holds millions of names, values and child lists; one allocation each
 // from the general heap cost a fifth of loading it, and as much again to free. Memory a key or
 // value gives up (a removed key, a replaced value) is not reused; it is a small part of the hive.
+//
+// The hive and each live key of it count as one holder of the arena: a key still held (by a
+// handle, say) after its hive is gone keeps its memory. The count lives here rather than in a
+// shared pointer per key, which would cost every key of a large hive sixteen bytes more.
 // A registry is used by one thread, and so is its arena.
 #pragma once
 
-#include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <memory_resource>
 
 namespace kestrova::platform {
 
+class Hive;
+
 class HiveArena {
   public:
-    HiveArena() = default;
+    // A new arena with its hive as the one holder.
+    static HiveArena* createFor(Hive& hive) { return new HiveArena(hive); }
     HiveArena(const HiveArena&) = delete;
     HiveArena& operator=(const HiveArena&) = delete;
 
     std::pmr::memory_resource* memory() { return &m_memory; }
+    // The hive whose keys live here, or null once that hive is gone.
+    Hive* hive() const { return m_hive; }
 
-  private:
-    std::pmr::monotonic_buffer_resource m_memory;
-};
-
-// Allocates from an arena it keeps alive: a key made with it (std::allocate_shared) holds its
-// hive's memory for as long as the key itself is held, by a handle for instance.
-template <class T> class ArenaAllocator {
-  public:
-    using value_type = T;
-
-    explicit ArenaAllocator(std::shared_ptr<HiveArena> arena) : m_arena(std::move(arena)) {}
-    template <class U> ArenaAllocator(const ArenaAllocator<U>& other) : m_arena(other.arena()) {}
-
-    T* allocate(std::size_t count)
+    void retain() { ++m_holders; }
+    void release()
     {
-        return static_cast<T*>(m_arena->memory()->allocate(count * sizeof(T), alignof(T)));
+        if (--m_holders == 0)
+            delete this;
     }
-    void deallocate(T* items, std::size_t count) { m_arena->memory()->deallocate(items, count * sizeof(T), alignof(T)); }
-
-    const std::shared_ptr<HiveArena>& arena() const { return m_arena; }
-    template <class U> bool operator==(const ArenaAllocator<U>& other) const { return m_arena == other.arena(); }
+    // Called by the hive as it goes: it lets go of its hold, and its keys no longer name it.
+    void releaseByHive()
+    {
+        m_hive = nullptr;
+        release();
+    }
 
   private:
-    std::shared_ptr<HiveArena> m_arena;
+    explicit HiveArena(Hive& hive) : m_hive(&hive) {}
+    ~HiveArena() = default;
+
+    std::pmr::monotonic_buffer_resource m_memory;
+    Hive* m_hive;
+    std::uint64_t m_holders = 1;
 };
 
 } // namespace kestrova::platform

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 namespace kestrova::platform {
 
 namespace {
 
 // Sorts by name; a stable sort keeps the items of one name in the order they were listed, so each
-// merges into the one before it.
-template <class Items, class Merge> void sortMergingNames(Items& items, Merge mergeLater)
+// merges into the one before it. Returns how many items are left at the front; the rest are
+// spent.
+template <class Item, class Merge> std::size_t sortMergingNames(std::span<Item> items, Merge mergeLater)
 {
     std::stable_sort(items.begin(), items.end(),
                      [](const auto& a, const auto& b) { return compareNames(nameOf(a), nameOf(b)) < 0; });
@@ -25,14 +27,14 @@ template <class Items, class Merge> void sortMergingNames(Items& items, Merge me
             items[kept] = std::move(items[i]);
         ++kept;
     }
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+    return kept;
 }
 
 } // namespace
 
 RegistryKey& HiveTreeBuilder::subkey(RegistryKey& parent, std::u16string_view name, FileTime timeIfCreated)
 {
-    auto& children = parent.m_subkeys.items();
+    auto& children = parent.m_subkeys;
     if (!parent.m_subkeysUnordered && !children.empty() && compareNames(children.back()->name(), name) >= 0) {
         const auto found = findByName(children, name);
         if (found != children.end())
@@ -40,7 +42,7 @@ RegistryKey& HiveTreeBuilder::subkey(RegistryKey& parent, std::u16string_view na
         parent.m_subkeysUnordered = true;
         m_outOfOrder = true;
     }
-    KeyPtr created = RegistryKey::create(name, parent.m_hive, timeIfCreated);
+    KeyPtr created = RegistryKey::createIn(parent.m_arena, name, timeIfCreated);
     created->m_parent = &parent;
     children.push_back(std::move(created));
     return *children.back();
@@ -68,7 +70,7 @@ void HiveTreeBuilder::setValue(RegistryKey& key, std::u16string_view name, std::
         key.m_valuesUnordered = true;
         m_outOfOrder = true;
     }
-    m_values.emplace_back(name, type, data, key.m_values.get_allocator().resource());
+    m_values.emplace_back(name, type, data, key.m_arena);
 }
 
 // Values that follow a key's earlier ones out of order (a key listed twice) are put in order,
@@ -109,14 +111,17 @@ void HiveTreeBuilder::putInOrder(RegistryKey& key)
 
 void HiveTreeBuilder::orderSubkeys(RegistryKey& key)
 {
-    sortMergingNames(key.m_subkeys.items(), [](KeyPtr& into, KeyPtr& later) { merge(*into, *later); });
+    key.m_subkeys.truncate(
+        sortMergingNames(key.m_subkeys.items(), [](KeyPtr& into, KeyPtr& later) { merge(*into, *later); }));
     key.m_subkeysUnordered = false;
 }
 
 void HiveTreeBuilder::orderValues(RegistryKey& key)
 {
-    sortMergingNames(key.m_values,
-                     [](RegistryValue& into, RegistryValue& later) { into.assign(later.type(), later.data()); });
+    const std::size_t kept = sortMergingNames(std::span(key.m_values), [](RegistryValue& into, RegistryValue& later) {
+        into.assign(later.type(), later.data());
+    });
+    key.m_values.erase(key.m_values.begin() + static_cast<std::ptrdiff_t>(kept), key.m_values.end());
     key.m_valuesUnordered = false;
 }
 
@@ -127,7 +132,7 @@ void HiveTreeBuilder::merge(RegistryKey& into, RegistryKey& later)
         into.m_subkeysUnordered || later.m_subkeysUnordered || (!into.m_subkeys.empty() && !later.m_subkeys.empty());
     for (KeyPtr& child : later.m_subkeys.items()) {
         child->m_parent = &into;
-        into.m_subkeys.items().push_back(std::move(child));
+        into.m_subkeys.push_back(std::move(child));
     }
     into.m_valuesUnordered =
         into.m_valuesUnordered || later.m_valuesUnordered || (!into.m_values.empty() && !later.m_values.empty());

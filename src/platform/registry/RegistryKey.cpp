@@ -1,33 +1,67 @@
 #include "platform/registry/RegistryKey.h"
 
 #include "platform/registry/Hive.h"
-#include "platform/registry/HiveArena.h"
 #include "platform/registry/NameOrder.h"
 
 #include <algorithm>
 
 namespace kestrova::platform {
 
-namespace {
-
-std::pmr::memory_resource* memoryOf(Hive* hive)
+RegistryKey::RegistryKey(std::u16string_view name, HiveArena* arena, FileTime lastWriteTime)
+    : m_arena(arena), m_lastWriteTime(lastWriteTime), m_subkeys(memory()), m_values(memory())
 {
-    return hive ? hive->arena()->memory() : std::pmr::get_default_resource();
+    if (m_arena)
+        m_arena->retain();
+    setName(name);
 }
 
-} // namespace
-
-RegistryKey::RegistryKey(std::u16string_view name, Hive* hive, FileTime lastWriteTime)
-    : m_name(name, memoryOf(hive)), m_hive(hive), m_lastWriteTime(lastWriteTime), m_subkeys(memoryOf(hive)),
-      m_values(memoryOf(hive))
+RegistryKey::~RegistryKey()
 {
+    setName({});
+}
+
+std::pmr::memory_resource* RegistryKey::memory() const
+{
+    return m_arena ? m_arena->memory() : std::pmr::get_default_resource();
+}
+
+void RegistryKey::setName(std::u16string_view name)
+{
+    char16_t* units = nullptr;
+    if (!name.empty()) {
+        units = static_cast<char16_t*>(memory()->allocate(name.size() * sizeof(char16_t), alignof(char16_t)));
+        std::copy(name.begin(), name.end(), units);
+    }
+    if (m_name)
+        memory()->deallocate(const_cast<char16_t*>(m_name), m_nameLength * sizeof(char16_t), alignof(char16_t));
+    m_name = units;
+    m_nameLength = static_cast<std::uint32_t>(name.size());
 }
 
 KeyPtr RegistryKey::create(std::u16string_view name, Hive* hive, FileTime lastWriteTime)
 {
-    if (!hive)
-        return std::make_shared<RegistryKey>(name, nullptr, lastWriteTime);
-    return std::allocate_shared<RegistryKey>(ArenaAllocator<RegistryKey>(hive->arena()), name, hive, lastWriteTime);
+    return createIn(hive ? hive->arena() : nullptr, name, lastWriteTime);
+}
+
+KeyPtr RegistryKey::createIn(HiveArena* arena, std::u16string_view name, FileTime lastWriteTime)
+{
+    if (!arena)
+        return KeyPtr(new RegistryKey(name, nullptr, lastWriteTime));
+    void* place = arena->memory()->allocate(sizeof(RegistryKey), alignof(RegistryKey));
+    return KeyPtr(new (place) RegistryKey(name, arena, lastWriteTime));
+}
+
+// The memory of a key of a hive stays in the arena (which does not reuse it); the key lets go of
+// its hold on the arena last, as its members may still give memory back to it.
+void RegistryKey::destroy(RegistryKey* key)
+{
+    HiveArena* const arena = key->m_arena;
+    if (!arena) {
+        delete key;
+        return;
+    }
+    key->~RegistryKey();
+    arena->release();
 }
 
 // A walk looks up the child it has just enumerated, then the next one, and after removing a
@@ -50,7 +84,7 @@ KeyPtr RegistryKey::findSubkey(std::u16string_view name) const
     const std::size_t at = subkeyLowerBound(name);
     if (at == m_subkeys.size() || !equalNames(m_subkeys[at]->name(), name))
         return nullptr;
-    m_lastFoundSubkey = at;
+    m_lastFoundSubkey = static_cast<std::uint32_t>(at);
     return m_subkeys[at];
 }
 
@@ -62,7 +96,7 @@ KeyPtr RegistryKey::subkey(std::u16string_view name, FileTime timeIfCreated)
         if (at != m_subkeys.size() && equalNames(m_subkeys[at]->name(), name))
             return m_subkeys[at];
     }
-    KeyPtr created = create(name, m_hive, timeIfCreated);
+    KeyPtr created = createIn(m_arena, name, timeIfCreated);
     created->m_parent = this;
     m_subkeys.insert(m_subkeys.begin() + static_cast<std::ptrdiff_t>(at), created);
     return created;
@@ -71,20 +105,20 @@ KeyPtr RegistryKey::subkey(std::u16string_view name, FileTime timeIfCreated)
 void RegistryKey::removeSubkey(RegistryKey& child)
 {
     // The children are sorted by name: the child is where its name sorts.
-    const std::size_t at = subkeyLowerBound(child.m_name);
+    const std::size_t at = subkeyLowerBound(child.name());
     if (at == m_subkeys.size() || m_subkeys[at].get() != &child)
         return;
     child.m_deleted = true;
     child.m_parent = nullptr;
     m_subkeys.erase(m_subkeys.begin() + static_cast<std::ptrdiff_t>(at));
-    m_lastFoundSubkey = at;
+    m_lastFoundSubkey = static_cast<std::uint32_t>(at);
 }
 
 void RegistryKey::mount(const KeyPtr& hiveRoot, std::u16string name)
 {
-    hiveRoot->m_name.assign(name);
+    hiveRoot->setName(name);
     hiveRoot->m_parent = this;
-    m_subkeys.insert(lowerBoundByName(m_subkeys, hiveRoot->m_name), hiveRoot);
+    m_subkeys.insert(lowerBoundByName(m_subkeys, hiveRoot->name()), hiveRoot);
 }
 
 const RegistryValue* RegistryKey::findValue(std::u16string_view name) const
@@ -96,14 +130,14 @@ const RegistryValue* RegistryKey::findValue(std::u16string_view name) const
 void RegistryKey::setValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data)
 {
     if (m_values.empty() || compareNames(m_values.back().name(), name) < 0) {
-        m_values.emplace_back(name, type, data, m_values.get_allocator().resource());
+        m_values.emplace_back(name, type, data, m_arena);
         return;
     }
     const auto position = lowerBoundByName(m_values, name);
     if (position != m_values.end() && equalNames(position->name(), name))
         position->assign(type, data);
     else
-        m_values.emplace(position, name, type, data, m_values.get_allocator().resource());
+        m_values.emplace(position, name, type, data, m_arena);
 }
 
 bool RegistryKey::removeValue(std::u16string_view name)

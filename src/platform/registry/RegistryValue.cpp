@@ -1,5 +1,7 @@
 #include "platform/registry/RegistryValue.h"
 
+#include "platform/registry/HiveArena.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -16,11 +18,13 @@ std::size_t unitsFor(std::size_t nameLength, std::size_t dataSize)
 } // namespace
 
 RegistryValue::RegistryValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data,
-                             std::pmr::memory_resource* memory)
-    : m_memory(memory), m_nameLength(static_cast<std::uint32_t>(name.size())),
-      m_dataSize(static_cast<std::uint32_t>(data.size())), m_type(type)
+                             HiveArena* arena)
+    : m_nameLength(static_cast<std::uint32_t>(name.size())), m_dataSize(static_cast<std::uint32_t>(data.size())),
+      m_type(type), m_onHeap(arena == nullptr)
 {
-    m_storage = static_cast<char16_t*>(memory->allocate(storageBytes(), alignof(char16_t)));
+    const std::size_t units = unitsFor(name.size(), data.size());
+    m_storage = arena ? static_cast<char16_t*>(arena->memory()->allocate(units * sizeof(char16_t), alignof(char16_t)))
+                      : new char16_t[units];
     std::copy(name.begin(), name.end(), m_storage);
     if (!data.empty())
         std::memcpy(m_storage + name.size(), data.data(), data.size());
@@ -36,9 +40,8 @@ RegistryValue& RegistryValue::operator=(const RegistryValue& other)
 }
 
 RegistryValue::RegistryValue(RegistryValue&& other) noexcept
-    : m_storage(std::exchange(other.m_storage, nullptr)), m_memory(other.m_memory),
-      m_nameLength(std::exchange(other.m_nameLength, 0)), m_dataSize(std::exchange(other.m_dataSize, 0)),
-      m_type(other.m_type)
+    : m_storage(std::exchange(other.m_storage, nullptr)), m_nameLength(std::exchange(other.m_nameLength, 0)),
+      m_dataSize(std::exchange(other.m_dataSize, 0)), m_type(other.m_type), m_onHeap(other.m_onHeap)
 {
 }
 
@@ -47,7 +50,7 @@ RegistryValue& RegistryValue::operator=(RegistryValue&& other) noexcept
     if (this != &other) {
         release();
         m_storage = std::exchange(other.m_storage, nullptr);
-        m_memory = other.m_memory;
+        m_onHeap = other.m_onHeap;
         m_nameLength = std::exchange(other.m_nameLength, 0);
         m_dataSize = std::exchange(other.m_dataSize, 0);
         m_type = other.m_type;
@@ -62,18 +65,13 @@ RegistryValue::~RegistryValue()
 
 void RegistryValue::assign(std::uint32_t type, std::span<const std::uint8_t> data)
 {
-    *this = RegistryValue(name(), type, data, m_memory);
-}
-
-std::size_t RegistryValue::storageBytes() const
-{
-    return unitsFor(m_nameLength, m_dataSize) * sizeof(char16_t);
+    *this = RegistryValue(name(), type, data);
 }
 
 void RegistryValue::release()
 {
-    if (m_storage)
-        m_memory->deallocate(m_storage, storageBytes(), alignof(char16_t));
+    if (m_onHeap)
+        delete[] m_storage;
     m_storage = nullptr;
 }
 

@@ -90,8 +90,8 @@ Result<std::unique_ptr<Registry>> WineRegistry::open(const HiveFiles& files)
 }
 
 WineRegistry::WineRegistry(HiveFiles files, Hives hives, std::u16string userSid, FileTime loadTime)
-    : m_files(std::move(files)), m_hives(std::move(hives)),
-      m_top(std::make_shared<RegistryKey>(std::u16string(), nullptr, loadTime)), m_walker(m_top)
+    : m_files(std::move(files)), m_hives(std::move(hives)), m_top(RegistryKey::create(u"", nullptr, loadTime)),
+      m_walker(m_top)
 {
     const KeyPtr registry = m_top->subkey(u"REGISTRY", loadTime);
     registry->mount(m_hives[SystemHive]->root(), u"Machine");

@@ -66,3 +66,17 @@ TEST(GapVector, AnErasedItemIsReleasedAtOnceAndSearchesSeeTheOrder)
     EXPECT_EQ(*items.back(), 40);
     EXPECT_EQ(contents(items), (std::vector<int>{10, 30, 40}));
 }
+
+TEST(GapVector, TruncatingReleasesTheItemsBeyondAtOnceAndKeepsTheRest)
+{
+    GapVector<std::shared_ptr<int>> items;
+    for (int value : {10, 20, 30, 40, 50})
+        items.insert(items.end(), std::make_shared<int>(value));
+    items.erase(items.begin() + 1); // the gap now sits inside
+    const std::weak_ptr<int> fourth = items[3];
+    items.truncate(2);
+    EXPECT_TRUE(fourth.expired());
+    EXPECT_EQ(contents(items), (std::vector<int>{10, 30}));
+    items.push_back(std::make_shared<int>(60));
+    EXPECT_EQ(contents(items), (std::vector<int>{10, 30, 60}));
+}

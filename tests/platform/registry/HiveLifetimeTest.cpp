@@ -25,13 +25,17 @@ TEST(HiveLifetime, KeysAndCopiedValuesOutliveTheirHive)
     ASSERT_TRUE(held);
     const RegistryValue copied = *held->findValue(u"Blob");
     held->setValue(u"Added After Loading", REG_BINARY, std::vector<std::uint8_t>(100, 7));
+    held->setValue(u"Blob", REG_BINARY, std::vector<std::uint8_t>(40, 9)); // replaced after loading
     hive->reset();
+    EXPECT_EQ(held->hive(), nullptr);
 
     EXPECT_EQ(held->name(), u"A Rather Long Vendor Name Beyond Short Strings");
     ASSERT_EQ(held->subkeys().size(), 1u);
     EXPECT_EQ(held->subkeys()[0]->name(), u"Child Key With A Long Name");
     ASSERT_EQ(held->values().size(), 3u);
     EXPECT_EQ(held->values()[1].name(), u"Blob");
+    EXPECT_EQ(std::vector<std::uint8_t>(held->values()[1].data().begin(), held->values()[1].data().end()),
+              std::vector<std::uint8_t>(40, 9));
     EXPECT_EQ(held->values()[2].dataUnits(), u"C:\\Program Files\\Vendor" + std::u16string(1, u'\0'));
     EXPECT_EQ(std::vector<std::uint8_t>(held->values()[0].data().begin(), held->values()[0].data().end()),
               std::vector<std::uint8_t>(100, 7));

@@ -27,7 +27,7 @@ class RandomHive {
     explicit RandomHive(unsigned seed) : m_random(seed) {}
 
     std::string body;
-    RegistryKey expected{u"", nullptr, 0};
+    RegistryKey expected{u"", 0};
 
     void addLines(int count)
     {

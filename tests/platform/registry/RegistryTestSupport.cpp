@@ -9,7 +9,7 @@ namespace kestrova::platform::testing {
 
 Result<ParsedText> parseText(std::string_view text, FileTime loadTime)
 {
-    ParsedText parsed{{}, std::make_shared<RegistryKey>(std::u16string(), nullptr, loadTime)};
+    ParsedText parsed{{}, RegistryKey::create(u"", nullptr, loadTime)};
     LineReader lines(text);
     auto header = parseWineRegistry(lines, *parsed.root, "test.reg", loadTime);
     if (!header)

@@ -41,7 +41,7 @@ RegValueData valueOf(const KeyPtr& key, std::u16string_view name)
 // The text written for one value of the given name, type and data.
 std::string writtenValue(std::u16string_view name, std::uint32_t type, std::vector<std::uint8_t> data)
 {
-    RegistryKey root(u"", nullptr, 0x1dd8a7aa6d97954);
+    RegistryKey root(u"", 0x1dd8a7aa6d97954);
     root.setValue(name, type, data);
     const std::string text = writeWineRegistry("", root);
     const std::string keyLines = "\n[] 1797108728\n#time=1dd8a7aa6d97954\n";
@@ -145,12 +145,12 @@ TEST(WineRegistryFormat, KeyLinesCarryTheSecondsOfTheirTime)
         {(11644473600ull) * 10000000ull, "[] 0\n#time=19db1ded53e8000\n"},
     };
     for (const auto& c : cases) {
-        RegistryKey root(u"", nullptr, c.time);
+        RegistryKey root(u"", c.time);
         EXPECT_EQ(writeWineRegistry("", root), "\n" + c.lines);
     }
     // Times the platform never writes still read back as the same time.
     for (const FileTime time : {FileTime{0}, FileTime{5}, FileTime{0x100000000}, ~FileTime{0}}) {
-        RegistryKey root(u"", nullptr, time);
+        RegistryKey root(u"", time);
         const auto parsed = parseText(hive(writeWineRegistry("", root)));
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->root->lastWriteTime(), time);
@@ -284,7 +284,7 @@ TEST(WineRegistryFormat, HeaderIsKeptAsWritten)
     EXPECT_EQ(roundTrip(comments + "\n[A] 1797108728\n#time=1dd8a7aa6d97954\n"),
               comments + "\n[A] 1797108728\n#time=1dd8a7aa6d97954\n");
     // An empty hive's root has no subkeys, so it is written as [].
-    RegistryKey root(u"", nullptr, 0x1dd8a7aa6d97954);
+    RegistryKey root(u"", 0x1dd8a7aa6d97954);
     EXPECT_EQ(writeWineRegistry(kHeader, root), std::string(kHeader) + "\n[] 1797108728\n#time=1dd8a7aa6d97954\n");
     EXPECT_EQ(roundTrip(writeWineRegistry(kHeader, root)), writeWineRegistry(kHeader, root));
 }

@@ -127,7 +127,7 @@ TEST(WineRegistryMalformed, LongLinesAcrossReadBlocksAreReadWhole)
     const int fd = ::open((folder.path() / "big.reg").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     LineReader lines(fd);
-    RegistryKey root(u"", nullptr, 0);
+    RegistryKey root(u"", 0);
     const auto header = parseWineRegistry(lines, root, "big.reg", 0);
     ::close(fd);
     ASSERT_TRUE(header) << header.error().describe();
