@@ -11,6 +11,8 @@
 // A registry is used by one thread, and so is its arena.
 #pragma once
 
+#include "platform/registry/HugePageMemory.h"
+
 #include <cstdint>
 #include <memory_resource>
 
@@ -43,7 +45,7 @@ class HiveArena {
     }
 
   private:
-    explicit HiveArena(Hive& hive) : m_hive(&hive) {}
+    explicit HiveArena(Hive& hive) : m_memory(HugePageMemory::instance()), m_hive(&hive) {}
     ~HiveArena() = default;
 
     std::pmr::monotonic_buffer_resource m_memory;
