@@ -1,6 +1,7 @@
 #include "cleaner/ClassKeyPhase.h"
 
 #include "cleaner/Blanks.h"
+#include "cleaner/ExceptionOffer.h"
 #include "cleaner/LocalServerCheck.h"
 #include "cleaner/QuotedPathController.h"
 #include "cleaner/SubkeyWalk.h"
@@ -24,7 +25,6 @@ constexpr std::string_view ClassesKey = "CLSID";
 constexpr std::string_view AppIdKey = "AppID\\";
 
 constexpr std::string_view KeepQuestion = "The following entry has been found, do you wish to keep it?";
-constexpr std::string_view DoNotReadQuestion = "Add this Key to the Do Not Read list?";
 constexpr std::string_view NoValueSet = "No value set";
 
 // Without a person to ask, a class in doubt is kept unless removal was asked for.
@@ -238,16 +238,8 @@ private:
     {
         if (m_context.ui.decide(question, Buttons::YesNo, KeepTheClass) == Answer::No)
             return remove(reason);
-        offerException();
+        offerException(m_context, DoNotReadKeyQuestion, ExceptionSection::ClassKey, m_name);
         return SubkeyOutcome::Kept;
-    }
-
-    void offerException()
-    {
-        if (m_context.ui.ask(DoNotReadQuestion, Buttons::YesNo) != Answer::Yes)
-            return;
-        if (platform::Status added = m_context.exceptions.add(ExceptionSection::ClassKey, m_name); !added)
-            m_context.ui.ask("The exception list could not be written: " + added.error().describe(), Buttons::Ok);
     }
 
     // The class key goes with everything below it, servers, ProgID, TypeLib, verbs and all,

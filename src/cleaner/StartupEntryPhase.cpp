@@ -1,5 +1,6 @@
 #include "cleaner/StartupEntryPhase.h"
 
+#include "cleaner/ExceptionOffer.h"
 #include "cleaner/ValueWalk.h"
 #include "platform/TextEncoding.h"
 #include "startup/StartupKeys.h"
@@ -56,8 +57,10 @@ ValueOutcome examineEntry(CleaningContext& context, const StartupKey& key, const
     const FileReferenceResult program = context.references.check(command, FileReferenceUse::OpenCommand, files);
     if (program.verdict == FileReferenceVerdict::Exists || program.verdict == FileReferenceVerdict::CannotJudge)
         return ValueOutcome::Kept;
-    if (!mayRemove(context, key, name, command))
+    if (!mayRemove(context, key, name, command)) {
+        offerException(context, DoNotReadEntryQuestion, ExceptionSection::Startup, name);
         return ValueOutcome::Kept;
+    }
     const std::string_view why = program.verdict == FileReferenceVerdict::NotLocal
                                      ? removalWhy::NotOnLocalDriveConfirmed
                                      : removalWhy::MissingProgramConfirmed;

@@ -3,6 +3,7 @@
 #include "cleaner/AbsolutePath.h"
 #include "cleaner/AppPathPhase.h"
 #include "cleaner/DriveKindRule.h"
+#include "cleaner/ExceptionOffer.h"
 #include "cleaner/InstallerPackage.h"
 #include "cleaner/ProgIdFiles.h"
 #include "cleaner/QuotedPathController.h"
@@ -113,8 +114,10 @@ std::optional<RemovalReason> whyProductIsGone(CleaningContext& context, const En
     const std::string shown = fullKeyPath(entry.root, entry.path) + "\r" + valueOf(context, entry, "DisplayName");
     // Unattended, the entry stays even when uncertain entries are to be removed.
     if (context.ui.decide(std::string(RemoveInstallerProductQuestion) + "\r" + shown, system::Buttons::YesNo,
-                          {system::Answer::No, system::Answer::No}) != system::Answer::Yes)
+                          {system::Answer::No, system::Answer::No}) != system::Answer::Yes) {
+        offerException(context, DoNotReadKeyQuestion, ExceptionSection::Uninstall, name);
         return std::nullopt;
+    }
     return RemovalReason{package.value_or(std::string(name)),
                          std::string(removalWhy::MissingInstallerPackageConfirmed)};
 }

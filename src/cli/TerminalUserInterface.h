@@ -20,6 +20,7 @@ public:
     system::Answer ask(std::string_view text, system::Buttons buttons) override;
     system::Answer decide(std::string_view text, system::Buttons buttons,
                           system::UnattendedAnswers unattended) override;
+    bool hasPerson() const override { return m_answers == Answers::Interactive; }
     void requestEnd() override { m_endRequested = true; }
 
     bool endRequested() const { return m_endRequested; }

@@ -34,6 +34,9 @@ public:
     {
         return ask(text, buttons);
     }
+    // Whether a person answers: false when questions take their unattended answers (the command
+    // line without a terminal). What only a person can want (an offer) is then not made at all.
+    virtual bool hasPerson() const { return true; }
     // Asks the program to end: nothing more is done once the current handler has unwound, and
     // every change made so far is saved by the guard.
     virtual void requestEnd() = 0;

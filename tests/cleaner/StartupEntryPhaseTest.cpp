@@ -1,12 +1,15 @@
 // Startup entries whose program is gone, on a prefix after real installers (both registry views,
 // both hives, every kind of startup key), some of whose programs were then deleted.
 #include "cleaner/StartupEntryPhase.h"
+#include "cleaner/ExceptionOffer.h"
 
 #include "RecordedInstalls.h"
 #include "UndoImport.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,34 @@ TEST_F(StartupEntryPhaseTest, ExceptedEntriesAreNotAskedAbout)
     EXPECT_EQ(namesAsked(), expected);
 }
 
+// An entry the user keeps may go into the exception list, so that the next run leaves it alone;
+// unattended runs never write the list, even those that remove what is uncertain.
+TEST_F(StartupEntryPhaseTest, AKeptEntryPutInTheExceptionListIsNotAskedAboutAgain)
+{
+    layOut();
+    world.ui.answersByText = {{std::string(cleaner::RemoveStartupEntryQuestion), system::Answer::No},
+                              {std::string(cleaner::DoNotReadEntryQuestion), system::Answer::Yes}};
+    run<cleaner::StartupEntryPhase>({.pauses = false});
+    EXPECT_EQ(world.view.removed, std::vector<std::string>{});
+    EXPECT_EQ(asked(cleaner::DoNotReadEntryQuestion, 0).size(), deadNames().size());
+
+    world.ui.shown.clear();
+    world.ui.answersByText.clear();
+    runOnOpened<cleaner::StartupEntryPhase>();
+    EXPECT_EQ(namesAsked(), std::vector<std::string>{});
+}
+
+TEST_F(StartupEntryPhaseTest, UnattendedRunsPutNothingInTheExceptionList)
+{
+    layOut();
+    world.ui.unattendedRemoving = true;
+    run<cleaner::StartupEntryPhase>({.pauses = false});
+    // The run starts the list from its seed; nothing is added to it.
+    const std::string list = kestrova::testing::readFile(world.machine.hostPath(kestrova::testing::ExceptionListPath));
+    EXPECT_EQ(list.find("[Startup]"), std::string::npos) << list;
+    EXPECT_EQ(world.view.removed, std::vector<std::string>{});
+}
+
 TEST_F(StartupEntryPhaseTest, TheOptionAsksNothing)
 {
     layOut();
@@ -175,7 +206,10 @@ TEST(StartupEntryCommandTest, TheProgramIsCutOutOfTheCommand)
             .file(R"(C:\Program Files\NT Kestrova\Readme.txt)");
         world.open({.dryRun = true, .pauses = false});
         cleaner::StartupEntryPhase().run(world.context());
-        EXPECT_EQ(world.ui.shown.size(), c.asked ? 1u : 0u) << c.command;
+        const auto questions = std::count_if(world.ui.shown.begin(), world.ui.shown.end(), [](const auto& shown) {
+            return shown.text.starts_with(cleaner::RemoveStartupEntryQuestion);
+        });
+        EXPECT_EQ(questions, c.asked ? 1 : 0) << c.command;
     }
 }
 

@@ -3,6 +3,7 @@
 // programs were then deleted.
 #include "cleaner/UninstallEntryPhase.h"
 #include "cleaner/AppPathPhase.h"
+#include "cleaner/ExceptionOffer.h"
 #include "cleaner/InstallerPackage.h"
 
 #include "RecordedInstalls.h"
@@ -150,6 +151,22 @@ TEST_F(UninstallEntryPhaseTest, ExceptedEntriesAreNeitherRemovedNorAskedAbout)
     EXPECT_EQ(productQuestions(),
               std::vector<std::string>{entry(MachineList, "{6B5F00B1-0000-4000-8000-000000000064}")});
     EXPECT_EQ(outOfReachQuestions(), std::vector<std::string>{});
+}
+
+// An installer product the user keeps may go into the exception list; the next run neither asks
+// about it nor removes it.
+TEST_F(UninstallEntryPhaseTest, AKeptProductPutInTheExceptionListIsNotAskedAboutAgain)
+{
+    layOut();
+    world.ui.answersByText = {{std::string(cleaner::RemoveInstallerProductQuestion), system::Answer::No},
+                              {std::string(cleaner::DoNotReadKeyQuestion), system::Answer::Yes}};
+    run<cleaner::UninstallEntryPhase>({.pauses = false});
+    EXPECT_EQ(asked(cleaner::DoNotReadKeyQuestion, 0).size(), productsAsked().size());
+
+    world.ui.shown.clear();
+    world.ui.answersByText.clear();
+    runOnOpened<cleaner::UninstallEntryPhase>();
+    EXPECT_EQ(productQuestions(), std::vector<std::string>{});
 }
 
 TEST_F(UninstallEntryPhaseTest, TheOptionLeavesTheListsAlone)
