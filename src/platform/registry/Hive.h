@@ -23,10 +23,11 @@ class Hive {
                                               FileTime loadTime);
     Hive(const Hive&) = delete;
     Hive& operator=(const Hive&) = delete;
+    // Lets go of the tree and of the hive's hold on its arena; keys still held elsewhere keep it.
+    ~Hive();
 
     const std::filesystem::path& file() const { return m_file; }
     const KeyPtr& root() const { return m_root; }
-    ~Hive();
     // Where the hive's keys and values live (RegistryKey::create).
     HiveArena* arena() const { return m_arena; }
     const std::string& header() const { return m_header; }
