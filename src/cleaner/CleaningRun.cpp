@@ -11,6 +11,7 @@
 #include "system/KeysFolder.h"
 #include "system/UndoFile.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,9 @@ using system::Buttons;
 
 constexpr std::string_view PlainQuestion = "Do you want to clean the Registry?";
 constexpr std::string_view ShellClassInfo = ".ShellClassInfo";
+// How long a run that writes trusts its look at a folder: short beside a person's answer, long
+// beside the tests of one command line.
+constexpr std::chrono::milliseconds lookLifetime{100};
 
 std::string notCleaned(std::string_view what, const platform::Error& error)
 {
@@ -167,9 +171,11 @@ int CleaningRun::runPhases(bool& undoFileStarted, const ExceptionList& exception
 {
     // A preview writes nothing, so that it may look at each folder once for the whole run: it
     // sees each folder as it was at its first look, instead of checking it again at every test.
-    std::optional<platform::PathResolver::SteadyView> steady;
-    if (m_options.dryRun)
-        steady.emplace(m_machine.paths());
+    // A run that writes takes each look for a moment only, so that a file that comes or goes
+    // meanwhile (an answer to a question takes longer) counts from then on; its own writes are
+    // taken into what it saw.
+    const platform::PathResolver::SteadyView steady(
+        m_machine.paths(), m_options.dryRun ? std::nullopt : std::optional<std::chrono::nanoseconds>(lookLifetime));
     system::UndoFile undo(m_services, m_machine, m_ui, undoFileStarted);
     RegistryRemoval removal(m_services.registry, undo, m_view, m_ui, m_options.dryRun);
     const FileReferenceCheck references(m_services.files, m_services.folders, m_services.drives);

@@ -12,12 +12,6 @@
 #include "platform/regedit/RegValueLine.h"
 #include "system/RegistryText.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace kestrova::system {
 
 namespace fs = std::filesystem;
@@ -35,51 +29,6 @@ Result<fs::path> hostPathOf(const platform::PathResolver& paths, std::string_vie
     if (!host)
         return Error{"no drive of the machine holds this path", std::string(windowsPath)};
     return *host;
-}
-
-Error systemError(std::string_view what, const std::string& file, int error)
-{
-    return Error{std::string(what) + ": " + std::strerror(error), file};
-}
-
-// Appends the bytes. On any failure the file is cut back to its length before, so that no
-// half-written entry is left behind.
-Status appendWhole(const fs::path& file, std::string_view bytes)
-{
-    // O_NONBLOCK: a pipe in the file's place would otherwise hold the open until a reader came.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return systemError("cannot open the undo file", file.string(), errno);
-    struct stat before {};
-    if (::fstat(fd, &before) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return systemError("cannot read the length of the undo file", file.string(), error);
-    }
-    if (!S_ISREG(before.st_mode)) {
-        ::close(fd);
-        return Error{"the undo file is not a regular file; nothing is written into it", file.string()};
-    }
-    std::string_view rest = bytes;
-    int error = 0;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            break;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (error != 0) {
-        static_cast<void>(::ftruncate(fd, before.st_size));
-        ::close(fd);
-        return systemError("cannot write the undo file", file.string(), error);
-    }
-    if (::close(fd) != 0)
-        return systemError("cannot write the undo file", file.string(), errno);
-    return {};
 }
 
 // Removes the editor's export file when the export step ends, however it ends.
@@ -222,7 +171,7 @@ Status UndoFile::append(std::string_view entry)
     const auto host = undoHost();
     if (!host)
         return host.error();
-    Status appended = appendWhole(*host, coding.encode(platform::toUtf16(entry)));
+    Status appended = m_appender.append(*host, coding.encode(platform::toUtf16(entry)));
     if (appended)
         m_unflushed = true;
     return appended;
@@ -232,16 +181,8 @@ Status UndoFile::flush()
 {
     if (!m_unflushed)
         return {};
-    const auto host = undoHost();
-    if (!host)
-        return host.error();
-    const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return systemError("cannot open the undo file", host->string(), errno);
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    if (error != 0)
-        return systemError("cannot write the undo file to the disk", host->string(), error);
+    if (Status synced = m_appender.syncAndClose(); !synced)
+        return synced;
     m_unflushed = false;
     return {};
 }

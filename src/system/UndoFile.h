@@ -27,6 +27,7 @@
 #include "platform/regedit/RegeditProgram.h"
 #include "platform/registry/Registry.h"
 #include "system/SystemServices.h"
+#include "system/UndoFileAppender.h"
 #include "system/UserInterface.h"
 
 #include <filesystem>
@@ -107,6 +108,7 @@ class UndoFile {
     UserInterface& m_ui;
     bool& m_undoFileStarted;
     bool m_unflushed = false;
+    UndoFileAppender m_appender;          // open from the first entry to the next flush
     std::optional<UndoWriting> m_writing; // found at the first entry, set when the file is started
     std::string m_storedEditorName; // the editor's file name as stored, found at the first export
     bool m_editorFound = false;     // whether that file is there (no program runs without its file)

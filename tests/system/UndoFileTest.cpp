@@ -67,6 +67,7 @@ constexpr std::string_view VictimKeys = R"reg(
 
 constexpr std::string_view VictimPath = R"(HKEY_LOCAL_MACHINE\Software\Victim Key)";
 constexpr std::string_view ListsPath = R"(HKEY_LOCAL_MACHINE\Software\Lists)";
+constexpr std::string_view KeepEntry = "[HKEY_LOCAL_MACHINE\\Software\\Lists]\r\n\"Keep\"=\"stays\"\r\n\r\n";
 
 std::string readFile(const std::filesystem::path& file)
 {
@@ -298,6 +299,35 @@ TEST_F(UndoFileTest, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
 
     EXPECT_FALSE(written.ok());
     EXPECT_EQ(undoText(), before);
+    ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok()) << "the next entry follows the whole ones";
+    EXPECT_TRUE(undo->flush().ok());
+    EXPECT_EQ(undoText(), utf16File(std::string(Version5Header).append(KeepEntry).append(KeepEntry)));
+}
+
+// Entries go into the file that was open from the first of them to the flush. A file that takes
+// the undo file's name in between would leave them out of reach: the flush says so. After a
+// flush the next entry goes into the file that bears the name then (the startup tools add to
+// the file a cleaning run has started afresh).
+TEST_F(UndoFileTest, EntriesGoIntoTheFileThatBearsTheNameAtTheirFlush)
+{
+    ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok());
+    ASSERT_TRUE(undo->flush().ok());
+    const std::string first = undoText();
+    ASSERT_EQ(first, utf16File(std::string(Version5Header).append(KeepEntry)));
+    const std::filesystem::path replacement = undoHost().string() + ".new";
+
+    writeFile(replacement, first);
+    std::filesystem::rename(replacement, undoHost());
+    ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok());
+    writeFile(replacement, first);
+    std::filesystem::rename(replacement, undoHost());
+    const platform::Status flushed = undo->flush();
+    ASSERT_FALSE(flushed.ok());
+    EXPECT_NE(flushed.error().message.find("removed or replaced"), std::string::npos) << flushed.error().message;
+
+    ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok());
+    EXPECT_TRUE(undo->flush().ok());
+    EXPECT_EQ(undoText(), utf16File(std::string(Version5Header).append(KeepEntry).append(KeepEntry)));
 }
 
 TEST(UndoFileEscapes, EscapeEveryBackslashThenEveryQuoteAndReadBackUnchanged)

@@ -127,17 +127,39 @@ bool DirectoryCache::applyOwnChange(const std::filesystem::path& folder, Listing
     return true;
 }
 
-void DirectoryCache::openSteadyView()
+void DirectoryCache::openSteadyView(std::optional<std::chrono::nanoseconds> lifetime)
 {
     if (m_viewDepth++ == 0) {
-        ++m_viewNumber;
-        m_missingInView.clear();
+        m_viewLifetime = lifetime;
+        startSteadyView();
+    } else {
+        renewIfExpired();
     }
 }
 
 void DirectoryCache::closeSteadyView()
 {
     --m_viewDepth;
+}
+
+std::uint64_t DirectoryCache::steadyViewNumber()
+{
+    renewIfExpired();
+    return m_viewNumber;
+}
+
+void DirectoryCache::renewIfExpired()
+{
+    if (inSteadyView() && m_viewLifetime && std::chrono::steady_clock::now() - m_viewStarted >= *m_viewLifetime)
+        startSteadyView();
+}
+
+// Everything learnt in the view before is looked at again.
+void DirectoryCache::startSteadyView()
+{
+    ++m_viewNumber;
+    m_missingInView.clear();
+    m_viewStarted = std::chrono::steady_clock::now();
 }
 
 // The listing of the folder as it is now (as it was at the view's first look, in a steady view),

@@ -4,9 +4,11 @@
 // Each look-up checks the folder's state (one stat) before it trusts the listing. Inside a steady
 // view the check is made once per folder for the whole view: work that tests many names of a
 // few folders at one moment, and writes nothing meanwhile, sees the folders as they were when it
-// first looked at each.
+// first looked at each. A view given a lifetime is renewed once it has lasted that long: work
+// that writes now and then, or waits on a person, sees no look older than the lifetime.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -45,12 +47,14 @@ public:
     void finishOwnChange(const std::filesystem::path& folder, bool listingWasCurrent,
                          const std::vector<std::string>& names);
 
-    // Views nest; the outermost one's end ends the trust.
-    void openSteadyView();
+    // Views nest; the outermost one's end ends the trust, and its lifetime (none: the whole view)
+    // holds for the views inside it. An expired view is renewed when a view is opened inside it
+    // and when its number is asked.
+    void openSteadyView(std::optional<std::chrono::nanoseconds> lifetime = std::nullopt);
     void closeSteadyView();
     bool inSteadyView() const { return m_viewDepth > 0; }
     // Tells one view from the next: what was learnt in a view is good while this stays the same.
-    std::uint64_t steadyViewNumber() const { return m_viewNumber; }
+    std::uint64_t steadyViewNumber();
 
 private:
     // What identifies one state of a folder: a file added, removed or renamed in it changes its
@@ -79,6 +83,8 @@ private:
         std::uint64_t checkedInView = 0; // the number of the last view that checked the stamp
     };
 
+    void startSteadyView();
+    void renewIfExpired();
     const Listing* currentListing(const std::string& key, const std::filesystem::path& folder);
     bool applyOwnChange(const std::filesystem::path& folder, Listing& listing, const std::string& name);
     static std::optional<Listing> readListing(const std::filesystem::path& folder, const Stamp& stamp);
@@ -87,6 +93,8 @@ private:
     std::unordered_map<std::string, Listing> m_listings; // keyed by the folder's host path
     int m_viewDepth = 0;
     std::uint64_t m_viewNumber = 0;
+    std::optional<std::chrono::nanoseconds> m_viewLifetime;
+    std::chrono::steady_clock::time_point m_viewStarted;
     std::unordered_set<std::string> m_missingInView; // folders the current view found missing
 };
 

@@ -62,10 +62,15 @@ public:
     // While it lives, each folder on the way of the paths resolved is checked once (see
     // DirectoryCache), and paths are resolved through the folders' listings alone: testing the
     // candidates of one command line costs a check per folder instead of a few per candidate.
-    // For work that writes nothing while it is open.
+    // For work that writes nothing while it is open; or, given a lifetime, for work that writes
+    // through OwnChange and may wait on a person: each look then serves at most that long.
     class SteadyView {
     public:
-        explicit SteadyView(const PathResolver& paths) : m_cache(paths.m_cache) { m_cache.openSteadyView(); }
+        explicit SteadyView(const PathResolver& paths, std::optional<std::chrono::nanoseconds> lifetime = std::nullopt)
+            : m_cache(paths.m_cache)
+        {
+            m_cache.openSteadyView(lifetime);
+        }
         ~SteadyView() { m_cache.closeSteadyView(); }
         SteadyView(const SteadyView&) = delete;
         SteadyView& operator=(const SteadyView&) = delete;

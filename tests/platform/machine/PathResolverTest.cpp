@@ -199,3 +199,31 @@ TEST_F(PathResolverTest, AViewSeesAFolderAsItFirstLookedAndTheNextViewSeesChange
         EXPECT_FALSE(resolver.findExisting(path)) << folder;
     }
 }
+
+// A view given a lifetime looks again once it has lasted that long, when a view opens inside it
+// (each check of a run that writes) and when its number is asked: a lifetime of nothing sees a
+// change at once, a long one keeps its first look.
+TEST_F(PathResolverTest, AViewWithALifetimeLooksAgainOnceItHasLasted)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        std::chrono::nanoseconds lifetime;
+        bool changeSeen;
+    } cases[] = {{0ns, true}, {1h, false}};
+    for (const auto& c : cases) {
+        const std::filesystem::path folder = driveC() / "aged";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ageFolder(folder);
+        const PathResolver resolver(m_machine);
+        const PathResolver::SteadyView run(resolver, c.lifetime);
+        const auto firstView = resolver.currentSteadyView();
+        EXPECT_FALSE(resolver.findExisting(R"(C:\aged\New.txt)"));
+        file("prefix/drive_c/aged/new.txt");
+        {
+            const PathResolver::SteadyView check(resolver);
+            EXPECT_EQ(resolver.findExisting(R"(C:\aged\New.txt)").has_value(), c.changeSeen) << c.lifetime.count();
+        }
+        EXPECT_EQ(resolver.currentSteadyView() != firstView, c.changeSeen) << c.lifetime.count();
+    }
+}
