@@ -99,7 +99,8 @@ std::string ExceptionList::read(std::string_view section, std::string_view key) 
     // An empty name is no key at all; the file has no entry for it.
     if (name.empty())
         return {};
-    if (m_heldWrites) {
+    // A preview holds none at first; the key is built only when there is something to find.
+    if (m_heldWrites && !m_heldWrites->entries.empty()) {
         const auto held = m_heldWrites->entries.find(heldWriteKey(section, name));
         if (held != m_heldWrites->entries.end())
             return held->second;

@@ -76,31 +76,34 @@ std::size_t decodeSequence(std::string_view text, std::size_t i, std::uint32_t& 
 
 std::u16string toUtf16(std::string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size());
+    // No text takes more units than bytes: sized for that once and cut to length at the end, so
+    // that the common ASCII byte costs a store and no check of room.
+    std::u16string out(text.size(), u'\0');
+    char16_t* unit = out.data();
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            out += static_cast<char16_t>(byte);
+            *unit++ = static_cast<char16_t>(byte);
             ++i;
             continue;
         }
         std::uint32_t cp = 0;
         const std::size_t length = decodeSequence(text, i, cp);
         if (length == 0) {
-            out += static_cast<char16_t>(byte);
+            *unit++ = static_cast<char16_t>(byte);
             ++i;
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            *unit++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *unit++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out += static_cast<char16_t>(cp);
+            *unit++ = static_cast<char16_t>(cp);
         }
         i += length;
     }
+    out.resize(static_cast<std::size_t>(unit - out.data()));
     return out;
 }
 
