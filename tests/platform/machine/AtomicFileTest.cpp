@@ -75,6 +75,26 @@ TEST(AtomicFile, WrittenInPiecesItReplacesTheTargetOnlyOnCommit)
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"report.txt"});
 }
 
+// A large file is sent to the disk stretch by stretch while it is written: pieces of every size
+// still make the file, in order, and it takes the name only on commit.
+TEST(AtomicFile, ALargeFileSentToTheDiskAsItIsWrittenIsWhole)
+{
+    TempFolder folder;
+    const fs::path target = folder.file("system.reg", "old");
+    auto file = AtomicFile::create(target);
+    ASSERT_TRUE(file);
+    std::string expected;
+    for (int piece = 0; expected.size() < (21u << 20); ++piece) {
+        const std::string text(piece % 2 == 0 ? 3'000'001 : 700, static_cast<char>('a' + piece % 26));
+        ASSERT_TRUE(file->write(text));
+        expected += text;
+    }
+    EXPECT_EQ(readFile(target), "old");
+    ASSERT_TRUE(file->commit());
+    EXPECT_TRUE(readFile(target) == expected) << "the file differs from what was written";
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"system.reg"});
+}
+
 TEST(AtomicFile, AFailedSaveNamesTheFileAndLeavesNothingBehind)
 {
     TempFolder scratch;
