@@ -29,7 +29,8 @@ struct CleaningOptions {
     // to the trash; none: the run does not look at the desktop (a test's world, say).
     std::optional<DesktopFolders> desktop = std::nullopt;
     // The pauses that let a watcher read the screen (a second after filing the undo file, three
-    // at the end); a run without windows leaves them out.
+    // at the end, up to half a second between the registration pass's batches); a run without
+    // windows leaves them out.
     bool pauses = true;
 };
 

@@ -120,6 +120,16 @@ void startHidden(CleaningContext& context, const std::string& program, std::stri
     static_cast<void>(context.services.processes.StartProgram(command, system::Hidden));
 }
 
+// The moment between two batches of files, in which the windows catch up: up to half a second
+// (see WaitSeconds) with windows to watch; a run without them only yields.
+void settle(CleaningContext& context)
+{
+    if (context.options.pauses)
+        context.services.processes.WaitSeconds(0);
+    else
+        context.ui.Yield();
+}
+
 // Shows the file in the progress line, yields, and tells whether it is to be registered.
 bool announce(CleaningContext& context, std::string_view progress, const std::string& file, std::string_view name)
 {
@@ -145,7 +155,7 @@ void registerDlls(CleaningContext& context)
         if (folder == systemDir)
             context.ui.Yield();
         else
-            context.services.processes.WaitSeconds(0);
+            settle(context);
         for (const std::string& name : names) {
             const std::string file = folder + "\\" + name;
             if (!announce(context, DllProgress, file, name))
@@ -167,7 +177,7 @@ bool registerOcxFiles(CleaningContext& context)
         return false;
     context.view.showProgress(OcxProgress);
     const std::vector<std::string> names = listFiles(context.machine.paths(), systemDir, ".ocx");
-    context.services.processes.WaitSeconds(0);
+    settle(context);
     // No pause after an OCX, whatever slowDllRegistration says.
     for (const std::string& name : names) {
         const std::string file = systemDir + "\\" + name;

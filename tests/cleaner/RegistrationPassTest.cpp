@@ -290,6 +290,21 @@ TEST_F(RegistrationPassTest, SlowRegistrationPausesASecondAfterEachDllButNotAfte
     EXPECT_EQ(starts.back().at, starts[starts.size() - 2].at);
 }
 
+// Between the batches (the other system folder's DLLs, the OCX files) the windows get up to half
+// a second to catch up; a run without windows does not wait for nobody.
+TEST_F(RegistrationPassTest, TheMomentsBetweenBatchesAreWaitedOnlyWithWindows)
+{
+    for (const bool pauses : {true, false}) {
+        SCOPED_TRACE(pauses ? "with windows" : "without windows");
+        CleanerWorld pausing;
+        pausing.machine.file(R"(C:\windows\system32\regsvr32.exe)").file(R"(C:\windows\system32\regocx32.exe)");
+        pausing.open({.pauses = pauses});
+        pausing.clock.setNow(1000.7); // half past: a wait of 0 seconds lasts until the next whole one
+        cleaner::RegistrationPass().run(pausing.context());
+        EXPECT_EQ(pausing.clock.slept > 0, pauses) << pausing.clock.slept << " ms";
+    }
+}
+
 TEST_F(RegistrationPassTest, APreviewStartsNothingAndWritesNothing)
 {
     open({.dryRun = true});
