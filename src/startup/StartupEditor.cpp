@@ -116,6 +116,13 @@ StartupEditor::Outcome StartupEditor::removeEntry(const StartupKey& key, RegHand
 {
     if (m_ui.ask(RemoveQuestion, system::Buttons::YesNo) != system::Answer::Yes)
         return Outcome::Kept;
+    // Recorded first, as an edit is: undoing puts the entry back.
+    if (platform::Status recorded = m_recordOldValue(key, name); !recorded) {
+        m_ui.ask("The entry was not removed, because its value could not be recorded in the undo file: " +
+                     recorded.error().describe(),
+                 system::Buttons::Ok);
+        return Outcome::Kept;
+    }
     m_access.DeleteRegValue(key.path, name, key.root); // a failure is not reported
     // A value that could not be removed still holds its place and must be stepped past.
     RegValueData remaining;

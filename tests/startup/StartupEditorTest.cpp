@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 
 using namespace kestrova;
 using namespace kestrova::startup;
@@ -139,6 +140,9 @@ TEST(StartupEditor, RemovingTheFirstOfThreeOffersTheOtherTwoInTheSamePass)
     EXPECT_FALSE(world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Alpha"));
     EXPECT_TRUE(world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Beta"));
     EXPECT_TRUE(world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Gamma"));
+    // Undoing puts the removed entry back.
+    EXPECT_EQ(world.recorded,
+              std::vector<std::string>{R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run|Alpha|present)"});
 }
 
 TEST(StartupEditor, RemovingEveryEntryEndsTheKey)
@@ -231,25 +235,38 @@ TEST(StartupEditor, SaveWithAnEditWritesAStringAndKeepsAnExpandableOne)
                                                         key + "Text|present"}));
 }
 
-TEST(StartupEditor, AnEditWhoseOldValueCannotBeRecordedIsNotWritten)
+// An entry is changed or removed only once its value is in the undo file.
+TEST(StartupEditor, AnEntryWhoseValueCannotBeRecordedIsNeitherEditedNorRemoved)
 {
-    EditorWorld world(R"(
+    const struct {
+        const char* what;
+        Step step;
+        std::deque<Answer> answers;
+    } cases[] = {
+        {"edit", saveEntry("C:\\other.exe"), {}},
+        {"removal", deleteEntry(), {Answer::Yes}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorWorld world(R"(
 [Software\\Microsoft\\Windows\\CurrentVersion\\Run]
 "Text"="C:\\text.exe"
 
 [Software\\Microsoft\\Windows\\CurrentVersion\\RunServices]
 )",
-                      "");
-    const auto before = world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Text");
-    world.recordingFails = true;
-    world.view.steps = {saveEntry("C:\\other.exe")};
-    world.runEditor();
-    EXPECT_EQ(world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Text"), before);
-    EXPECT_FALSE(world.registry->hasChanges());
-    const bool told = std::any_of(world.ui.shown.begin(), world.ui.shown.end(), [](const auto& shown) {
-        return shown.text.find("could not be recorded in the undo file: the disk is full") != std::string::npos;
-    });
-    EXPECT_TRUE(told);
+                          "");
+        const auto before = world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Text");
+        world.recordingFails = true;
+        world.view.steps = {c.step};
+        world.ui.answers = c.answers;
+        world.runEditor();
+        EXPECT_EQ(world.valueOf(HKEY_LOCAL_MACHINE, RunPath, "Text"), before);
+        EXPECT_FALSE(world.registry->hasChanges());
+        const bool told = std::any_of(world.ui.shown.begin(), world.ui.shown.end(), [](const auto& shown) {
+            return shown.text.find("could not be recorded in the undo file: the disk is full") != std::string::npos;
+        });
+        EXPECT_TRUE(told);
+    }
 }
 
 TEST(StartupEditor, AKeyRemovedWhileTheDialogWaitsEndsItsEnumeration)
@@ -381,10 +398,9 @@ TEST(StartupEditor, OffersTheEntriesOfThe32BitViewMarkedAsSuch)
     const auto kept = world.valueOf(HKEY_LOCAL_MACHINE, wowRunPath, "Keep");
     ASSERT_TRUE(kept);
     EXPECT_EQ(system::textFromRegistryString(kept->data), "C:\\keep2.exe");
-    // The edit is recorded under the key's real path before it is written.
-    EXPECT_EQ(world.recorded,
-              std::vector<std::string>{
-                  R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Run|Keep|present)"});
+    // The edit and the removal are recorded under the key's real path before they are made.
+    const std::string recordedKey = R"(HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Run|)";
+    EXPECT_EQ(world.recorded, (std::vector<std::string>{recordedKey + "Keep|present", recordedKey + "Tray|present"}));
     EXPECT_FALSE(world.keyExists(HKEY_LOCAL_MACHINE,
                                  R"(Software\Wow6432Node\Microsoft\Windows\CurrentVersion\RunServices)"));
 }
