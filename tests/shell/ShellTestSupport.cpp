@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -14,10 +16,29 @@
 
 namespace kestrova::testing {
 
+namespace {
+
+// A test that ended the program called QCoreApplication::exit(), after which every event loop
+// returns at once (a dialog would not wait for its answer) until the application's own loop has
+// run again: it is run for a moment, ended by a timer.
+void clearAnEndOfTheProgram()
+{
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, &QEventLoop::quit);
+    if (probe.exec() != -1)
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+} // namespace
+
 void ensureQtApplication()
 {
-    if (QApplication::instance())
+    if (QApplication::instance()) {
+        clearAnEndOfTheProgram();
         return;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

@@ -77,7 +77,8 @@ inline std::string fileText(const std::filesystem::path& file)
     return text.str();
 }
 
-// Creates the one QApplication of the test program (offscreen unless told otherwise).
+// Creates the one QApplication of the test program (offscreen unless told otherwise), or makes
+// the one there ready for the next test when an earlier test ended the program.
 void ensureQtApplication();
 // The pointer entering the control and moving over its middle.
 void hover(QWidget* control);
