@@ -15,6 +15,7 @@ later runs. PREFIX itself is only read. Timed, each as a child process, warm cac
   export       kestrova regedit /E of all of HKEY_LOCAL_MACHINE
   real clean   kestrova clean, from a fresh copy of the hive each round
 
+The copies of the hive are written out to the disk before the programs that use them are timed.
 Each figure is the median of the rounds: wall time, its ratio to `wc -l` of the same hive (the
 floor of touching every byte once), the hive's MB/s, the processor time, and the child's peak
 memory against the hive's size. The machine is shared, so compare ratios taken in one run: with
@@ -83,7 +84,14 @@ def fresh_machine(folder, hive):
         if os.path.exists(leftover):
             os.remove(leftover)
     shutil.rmtree(os.path.join(drive, "Program Files", "NT Kestrova", "Keys"), ignore_errors=True)
+    settle_disk()
     return machine
+
+
+def settle_disk():
+    """Writes out the copies just made, so that no timed program shares the disk with them: a
+    user's hive has long been written when a cleaning run saves it."""
+    os.sync()
 
 
 def report(name, runs, floor, size):
@@ -117,6 +125,7 @@ def measure_round(build, folder, hive, work):
         build.runs["preview"].append(timed([build.program, "--machine", machine, "clean", "--dry-run"], preview))
     copy = os.path.join(work, "system.reg")
     shutil.copyfile(hive, copy)
+    settle_disk()
     build.runs["load+save"].append(timed([build.hive_bench, copy]))
     export = os.path.join(work, "export.reg")
     build.runs["export"].append(timed([build.program, "--machine", machine, "regedit", "/E", export,
