@@ -2,6 +2,7 @@
 
 #include "cleaner/AppPathPhase.h"
 #include "cleaner/Blanks.h"
+#include "cleaner/ExceptionOffer.h"
 #include "cleaner/ExtensionOwnership.h"
 #include "cleaner/ProgIdFiles.h"
 #include "cleaner/RegisteredClass.h"
@@ -91,15 +92,20 @@ TypeFiles judgeFiles(CleaningContext& context, const std::vector<std::string>& r
     return files;
 }
 
-bool mayRemove(CleaningContext& context, const TypeFiles& files)
+// Whether a type whose files are not there may go: a dead one may, one whose files lie on a
+// drive out of reach only on the user's word; a user who keeps it is offered to except it.
+bool mayRemove(CleaningContext& context, const TypeFiles& files, std::string_view typeName)
 {
     switch (files.verdict) {
     case TypeVerdict::Dead:
         return true;
     case TypeVerdict::OutOfReach:
-        return context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + files.outOfReach,
-                                 system::Buttons::YesNo,
-                                 {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
+        if (context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + files.outOfReach,
+                              system::Buttons::YesNo,
+                              {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes)
+            return true;
+        offerException(context, DoNotReadKeyQuestion, ExceptionSection::ProgIds, typeName);
+        return false;
     case TypeVerdict::Live:
         break;
     }
@@ -134,7 +140,7 @@ class ProgIdScan {
         m_context.showScanning(ClassesRoot, key);
         const TypeFiles files =
             judgeFiles(m_context, progIdFileReferences(m_context.machine.registry(), registry(), key), m_fileView);
-        if (files.verdict == TypeVerdict::Live || namesRegisteredClass(key) || !mayRemove(m_context, files))
+        if (files.verdict == TypeVerdict::Live || namesRegisteredClass(key) || !mayRemove(m_context, files, name))
             return SubkeyOutcome::Kept;
         const std::string_view why =
             files.verdict == TypeVerdict::Dead ? removalWhy::MissingFile : removalWhy::NotOnLocalDriveConfirmed;

@@ -75,7 +75,7 @@ FileReferenceVerdict folderVerdict(CleaningContext& context, const std::string& 
 
 // Why the entry of a program (not an installer product) may go, nothing while it stays: its
 // uninstaller and its folder are both gone, or out of reach and the user agrees.
-std::optional<RemovalReason> whyProgramIsGone(CleaningContext& context, const EntryKey& entry)
+std::optional<RemovalReason> whyProgramIsGone(CleaningContext& context, const EntryKey& entry, std::string_view name)
 {
     const std::string uninstaller = valueOf(context, entry, "UninstallString");
     if (uninstaller.empty())
@@ -98,8 +98,10 @@ std::optional<RemovalReason> whyProgramIsGone(CleaningContext& context, const En
         context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + fullKeyPath(entry.root, entry.path) +
                               "\r" + program.path,
                           system::Buttons::YesNo, {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
-    if (!agreed)
+    if (!agreed) {
+        offerException(context, DoNotReadKeyQuestion, ExceptionSection::Uninstall, name);
         return std::nullopt;
+    }
     return RemovalReason{uninstaller, std::string(removalWhy::NotOnLocalDriveConfirmed)};
 }
 
@@ -130,7 +132,7 @@ SubkeyOutcome examineEntry(CleaningContext& context, RegRoot root, const std::st
     const EntryKey entry{root, uninstallPath + "\\" + name, files};
     context.showScanning(root, entry.path);
     const auto gone = isInstallerProduct(context, entry, name) ? whyProductIsGone(context, entry, name)
-                                                               : whyProgramIsGone(context, entry);
+                                                               : whyProgramIsGone(context, entry, name);
     if (!gone)
         return SubkeyOutcome::Kept;
     RemovalReason reason = *gone;

@@ -2,6 +2,8 @@
 // not there: what the phase removes, what it keeps, what it asks, and that the undo file gives
 // everything back.
 #include "cleaner/ProgIdPhase.h"
+
+#include "cleaner/ExceptionOffer.h"
 #include "cleaner/ProgIdFiles.h"
 
 #include "CleanerWorld.h"
@@ -135,26 +137,39 @@ TEST_F(ProgIdPhaseTest, RemovesDeadTypesAndUnbindsTheirExtensions)
     EXPECT_EQ(world.registry().GetRegValue(".systembinding", "", RegRoot::ClassesRoot), "Never.Document");
 }
 
+// A user who keeps it is offered to except it, and a type put in the exception list is not asked
+// about again.
 TEST_F(ProgIdPhaseTest, ATypeOnADriveOutOfReachGoesOnlyWhenTheUserSaysSo)
 {
+    const std::string question = "The entry in the window was found, do you wish to remove it?\rN:\\apps\\net.exe";
+    const std::string offer(cleaner::DoNotReadKeyQuestion);
     const struct {
         std::deque<system::Answer> answers;
         bool stays;
-    } cases[] = {{{}, true}, {{system::Answer::Yes}, false}};
+        std::vector<std::string> asked;
+        bool askedAgain;
+    } cases[] = {
+        {{system::Answer::Yes}, false, {question}, false},
+        {{system::Answer::No, system::Answer::No}, true, {question, offer}, true},
+        {{system::Answer::No, system::Answer::Yes}, true, {question, offer}, false},
+    };
     for (const auto& c : cases) {
         CleanerWorld net;
         net.machine
             .systemReg(R"([Software\\Classes\\Net.Document\\shell\\open\\command]
 @="N:\\apps\\net.exe \"%1\""
 )")
+            .file(std::string(kestrova::testing::ExceptionListPath), "")
             .drive('n', "network");
         net.ui.answers = c.answers;
         net.open();
         cleaner::ProgIdPhase().run(net.context());
         EXPECT_EQ(net.hasKey(RegRoot::ClassesRoot, "Net.Document"), c.stays);
-        ASSERT_EQ(net.shownTexts().size(), 1u);
-        EXPECT_EQ(net.shownTexts()[0],
-                  "The entry in the window was found, do you wish to remove it?\rN:\\apps\\net.exe");
+        EXPECT_EQ(net.shownTexts(), c.asked);
+
+        net.ui.shown.clear();
+        cleaner::ProgIdPhase().run(net.context());
+        EXPECT_EQ(!net.shownTexts().empty(), c.askedAgain) << c.asked.size() << " asked at first";
     }
 }
 

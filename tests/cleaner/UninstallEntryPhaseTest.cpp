@@ -153,20 +153,23 @@ TEST_F(UninstallEntryPhaseTest, ExceptedEntriesAreNeitherRemovedNorAskedAbout)
     EXPECT_EQ(outOfReachQuestions(), std::vector<std::string>{});
 }
 
-// An installer product the user keeps may go into the exception list; the next run neither asks
-// about it nor removes it.
-TEST_F(UninstallEntryPhaseTest, AKeptProductPutInTheExceptionListIsNotAskedAboutAgain)
+// An installer product, or a program out of reach, that the user keeps may go into the exception
+// list; the next run neither asks about it nor removes it.
+TEST_F(UninstallEntryPhaseTest, AKeptEntryPutInTheExceptionListIsNotAskedAboutAgain)
 {
     layOut();
     world.ui.answersByText = {{std::string(cleaner::RemoveInstallerProductQuestion), system::Answer::No},
+                              {std::string(cleaner::RemoveOutOfReachProgramQuestion), system::Answer::No},
                               {std::string(cleaner::DoNotReadKeyQuestion), system::Answer::Yes}};
     run<cleaner::UninstallEntryPhase>({.pauses = false});
-    EXPECT_EQ(asked(cleaner::DoNotReadKeyQuestion, 0).size(), productsAsked().size());
+    EXPECT_EQ(asked(cleaner::DoNotReadKeyQuestion, 0).size(), productsAsked().size() + 1);
 
     world.ui.shown.clear();
     world.ui.answersByText.clear();
     runOnOpened<cleaner::UninstallEntryPhase>();
     EXPECT_EQ(productQuestions(), std::vector<std::string>{});
+    EXPECT_EQ(outOfReachQuestions(), std::vector<std::string>{});
+    EXPECT_TRUE(world.hasKey(RegRoot::LocalMachine, withoutRoot(entry(MachineList, "KvNetwork64"))));
 }
 
 TEST_F(UninstallEntryPhaseTest, TheOptionLeavesTheListsAlone)
