@@ -4,8 +4,11 @@
 
 #include "platform/machine/PathResolver.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace kestrova::system {
 
@@ -34,6 +37,10 @@ public:
 
 private:
     const platform::PathResolver& m_paths;
+    // The files found readable in the current steady view, by host path: a scan tests the same
+    // few servers (ole32.dll, shell32.dll) for class after class.
+    mutable std::unordered_set<std::string> m_readableInView;
+    mutable std::optional<std::uint64_t> m_readableView; // the view they were found in
 };
 
 } // namespace kestrova::system

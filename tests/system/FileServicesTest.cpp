@@ -66,6 +66,25 @@ TEST_F(FileServicesTest, FileExistsOnlyForReadableFiles)
     }
 }
 
+// A file found readable serves the rest of its steady view as the view's first look; the next
+// view looks again.
+TEST_F(FileServicesTest, AFileFoundReadableInAViewIsLookedAtAgainInTheNext)
+{
+    machine.file(R"(C:\windows\system32\Here.dll)");
+    ASSERT_EQ(::mkfifo(machine.hostPath(R"(C:\windows\pipe)").c_str(), 0600), 0);
+    const std::filesystem::path link = machine.hostPath(R"(C:\windows\server.dll)");
+    std::filesystem::create_symlink("system32/Here.dll", link);
+    {
+        const platform::PathResolver::SteadyView view(paths);
+        ASSERT_TRUE(files.FileExists(R"(C:\windows\server.dll)"));
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink("pipe", link);
+        EXPECT_TRUE(files.FileExists(R"(C:\windows\server.dll)")) << "the view keeps its first look";
+    }
+    const platform::PathResolver::SteadyView next(paths);
+    EXPECT_FALSE(files.FileExists(R"(C:\windows\server.dll)")) << "a pipe is no file";
+}
+
 TEST_F(FileServicesTest, FolderExistsIsAPlainTestThatWritesNothing)
 {
     machine.folder(R"(C:\Program Files\Empty)").file(R"(C:\windows\win.ini)");
