@@ -117,12 +117,9 @@ StartupEditor::Outcome StartupEditor::removeEntry(const StartupKey& key, RegHand
     if (m_ui.ask(RemoveQuestion, system::Buttons::YesNo) != system::Answer::Yes)
         return Outcome::Kept;
     // Recorded first, as an edit is: undoing puts the entry back.
-    if (platform::Status recorded = m_recordOldValue(key, name); !recorded) {
-        m_ui.ask("The entry was not removed, because its value could not be recorded in the undo file: " +
-                     recorded.error().describe(),
-                 system::Buttons::Ok);
+    if (!recordedFirst(key, name,
+                       "The entry was not removed, because its value could not be recorded in the undo file: "))
         return Outcome::Kept;
-    }
     m_access.DeleteRegValue(key.path, name, key.root); // a failure is not reported
     // A value that could not be removed still holds its place and must be stepped past.
     RegValueData remaining;
@@ -137,13 +134,20 @@ void StartupEditor::saveEntry(const StartupKey& key, const std::string& name, co
     const std::string text = m_view.entryText();
     if (text == shownText)
         return;
-    if (platform::Status recorded = m_recordOldValue(key, name); !recorded) {
-        m_ui.ask("The entry was not changed, because its old value could not be recorded in the undo file: " +
-                     recorded.error().describe(),
-                 system::Buttons::Ok);
+    if (!recordedFirst(key, name,
+                       "The entry was not changed, because its old value could not be recorded in the undo file: "))
         return;
-    }
     m_access.SetRegValue(key.path, name, text, key.root, savedStringType(value.type)); // a failure is not reported
+}
+
+// Whether the value as it is now went into the undo file; when it did not, the user is told why,
+// after `notDone`, and nothing is to change.
+bool StartupEditor::recordedFirst(const StartupKey& key, const std::string& name, std::string_view notDone)
+{
+    const platform::Status recorded = m_recordOldValue(key, name);
+    if (!recorded)
+        m_ui.ask(std::string(notDone) + recorded.error().describe(), system::Buttons::Ok);
+    return recorded.ok();
 }
 
 } // namespace kestrova::startup

@@ -33,6 +33,7 @@ class StartupEditor {
                        const platform::RegValueData& value);
     std::string entryText(const StartupKey& key, const std::string& name, const platform::RegValueData& value);
     Outcome removeEntry(const StartupKey& key, platform::RegHandle handle, const std::string& name);
+    bool recordedFirst(const StartupKey& key, const std::string& name, std::string_view notDone);
     void saveEntry(const StartupKey& key, const std::string& name, const platform::RegValueData& value,
                    const std::string& shownText);
 

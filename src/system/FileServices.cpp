@@ -12,8 +12,6 @@ namespace {
 
 // ReadIniString reads into a buffer of 255 characters, so values come back at most 254 long.
 constexpr std::size_t iniBufferCharacters = 255;
-// Far more files than a machine's system folders hold, far less memory than a registry takes.
-constexpr std::size_t readableRememberedAtMost = 100'000;
 
 } // namespace
 
@@ -25,11 +23,7 @@ bool FileServices::FileExists(std::string_view path) const
     if (!found)
         return false;
     const auto view = m_paths.currentSteadyView();
-    if (view != m_readableView) {
-        m_readableInView.clear();
-        m_readableView = view;
-    }
-    if (view && m_readableInView.contains(found->path.native()))
+    if (m_readableInView.contains(view, found->path.native()))
         return true;
     // Only regular files: opening a FIFO or a device to test it could block or disturb it. The
     // look that found the entry often told already; a link is followed here.
@@ -39,8 +33,7 @@ bool FileServices::FileExists(std::string_view path) const
     // Readable by this process, as opening it for reading would find (without opening it).
     if (::faccessat(AT_FDCWD, found->path.c_str(), R_OK, AT_EACCESS) != 0)
         return false;
-    if (view && m_readableInView.size() < readableRememberedAtMost)
-        m_readableInView.insert(found->path.native());
+    m_readableInView.remember(view, found->path.native());
     return true;
 }
 

@@ -3,12 +3,10 @@
 #pragma once
 
 #include "platform/machine/PathResolver.h"
+#include "platform/machine/SteadyViewMemo.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace kestrova::system {
 
@@ -39,8 +37,7 @@ private:
     const platform::PathResolver& m_paths;
     // The files found readable in the current steady view, by host path: a scan tests the same
     // few servers (ole32.dll, shell32.dll) for class after class.
-    mutable std::unordered_set<std::string> m_readableInView;
-    mutable std::optional<std::uint64_t> m_readableView; // the view they were found in
+    mutable platform::SteadyViewMemo m_readableInView;
 };
 
 } // namespace kestrova::system

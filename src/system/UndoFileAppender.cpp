@@ -29,7 +29,7 @@ UndoFileAppender::~UndoFileAppender()
 
 Status UndoFileAppender::append(const std::filesystem::path& file, std::string_view bytes)
 {
-    if (m_fd >= 0 && m_file != file) {
+    if (m_fd >= 0 && m_file.native() != file.native()) {
         if (Status synced = syncAndClose(); !synced)
             return synced;
     }

@@ -98,24 +98,15 @@ std::optional<std::filesystem::path> PathResolver::findExisting(std::string_view
 
 std::optional<PathResolver::ExistingEntry> PathResolver::findExistingEntry(std::string_view windowsPath) const
 {
-    if (m_cache.inSteadyView() && knownMissingInView(windowsPath))
+    const auto view = currentSteadyView();
+    if (m_missingInView.contains(view, windowsPath))
         return std::nullopt;
     auto resolved = resolve(windowsPath);
-    if (resolved && !resolved->exists && m_cache.inSteadyView())
-        m_missingInView.emplace(windowsPath);
+    if (resolved && !resolved->exists)
+        m_missingInView.remember(view, windowsPath);
     if (!resolved || !resolved->exists)
         return std::nullopt;
     return ExistingEntry{std::move(resolved->path), resolved->isRegularFile};
-}
-
-bool PathResolver::knownMissingInView(std::string_view windowsPath) const
-{
-    constexpr std::size_t rememberedAtMost = 100'000;
-    if (m_missingInViewNumber != m_cache.steadyViewNumber() || m_missingInView.size() >= rememberedAtMost) {
-        m_missingInView.clear();
-        m_missingInViewNumber = m_cache.steadyViewNumber();
-    }
-    return m_missingInView.contains(windowsPath);
 }
 
 std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view windowsPath) const

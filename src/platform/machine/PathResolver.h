@@ -7,16 +7,15 @@
 #pragma once
 
 #include "platform/machine/DirectoryCache.h"
+#include "platform/machine/SteadyViewMemo.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace kestrova::platform {
@@ -108,9 +107,6 @@ private:
         bool isRegularFile = false; // known to be a regular file (see findExistingEntry)
     };
     std::optional<Resolved> resolve(std::string_view windowsPath) const;
-    // Whether the current steady view found the path missing before (existence questions only:
-    // the path a missing name would have is not kept).
-    bool knownMissingInView(std::string_view windowsPath) const;
     std::optional<Resolved> resolveThroughListings(const std::filesystem::path& root,
                                                    const std::vector<std::string>& components) const;
     std::optional<std::filesystem::path> driveTarget(char letter) const;
@@ -126,12 +122,8 @@ private:
     mutable DirectoryCache m_cache;
     // Paths found missing in the current steady view, as written: a scan tests the same
     // candidates ("C:\Program", "C:\Program Files\Common") for command line after command line.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    mutable std::unordered_set<std::string, TextHash, std::equal_to<>> m_missingInView;
-    mutable std::uint64_t m_missingInViewNumber = 0;
+    // Existence questions only: the path a missing name would have is not kept.
+    mutable SteadyViewMemo m_missingInView;
     mutable std::array<CachedDrive, 26> m_drives;
 };
 
