@@ -23,6 +23,7 @@ Error systemError(std::string_view what, const std::filesystem::path& file, int 
 
 UndoFileAppender::~UndoFileAppender()
 {
+    m_sync.finish();
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -80,6 +81,7 @@ Status UndoFileAppender::write(std::string_view bytes)
         rest.remove_prefix(static_cast<std::size_t>(written));
     }
     m_length += static_cast<off_t>(bytes.size());
+    m_sync.written(m_fd, bytes.size());
     return {};
 }
 
@@ -87,7 +89,9 @@ Status UndoFileAppender::syncAndClose()
 {
     if (m_fd < 0)
         return {};
-    int error = ::fsync(m_fd) == 0 ? 0 : errno;
+    int error = m_sync.finish();
+    if (::fsync(m_fd) != 0 && error == 0)
+        error = errno;
     if (::close(m_fd) != 0 && error == 0)
         error = errno;
     m_fd = -1;

@@ -1,12 +1,14 @@
 // Appends whole entries to the undo file through one descriptor kept open from the first append
 // to the next sync: a cleaning run of thousands of removals costs a write per entry instead of
-// an open, a status, a write and a close.
+// an open, a status, a write and a close. The entries go to the disk while the run goes on, so
+// that the sync at its end waits only for the last of them.
 //
 // Only one program works on a machine at a time, so what was appended is the file's end: a
 // failed write cuts the file back to its length before it, and no half entry stays.
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/machine/BackgroundSync.h"
 
 #include <filesystem>
 #include <string_view>
@@ -39,6 +41,7 @@ class UndoFileAppender {
     off_t m_length = 0; // the file's length after the last whole entry
     dev_t m_device = 0; // which file was opened
     ino_t m_inode = 0;
+    platform::BackgroundSync m_sync; // a long run's entries go to the disk while it goes on
 };
 
 } // namespace kestrova::system

@@ -23,9 +23,6 @@ namespace {
 
 // Pieces smaller than this are gathered in memory; larger ones go straight to the file.
 constexpr std::size_t kBufferSize = 1 << 16;
-// How much of a file that must reach the disk is written before it is sent there (see
-// startWriteBack): large beside one request to the disk, small beside a registry's hive.
-constexpr std::uint64_t kWriteBackStretch = 8 << 20;
 
 std::filesystem::path linkTarget(const std::filesystem::path& file)
 {
@@ -153,7 +150,7 @@ Result<AtomicFile> AtomicFile::create(const std::filesystem::path& file, Durabil
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_name(std::move(other.m_name)), m_target(std::move(other.m_target)), m_temporary(std::move(other.m_temporary)),
       m_fd(std::exchange(other.m_fd, -1)), m_durability(other.m_durability), m_buffer(std::move(other.m_buffer)),
-      m_written(other.m_written), m_sentToDisk(other.m_sentToDisk)
+      m_sync(std::move(other.m_sync))
 {
 }
 
@@ -167,8 +164,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_durability = other.m_durability;
         m_buffer = std::move(other.m_buffer);
-        m_written = other.m_written;
-        m_sentToDisk = other.m_sentToDisk;
+        m_sync = std::move(other.m_sync);
     }
     return *this;
 }
@@ -182,6 +178,7 @@ void AtomicFile::discard()
 {
     if (m_fd < 0)
         return;
+    m_sync.finish();
     ::close(m_fd);
     ::unlink(m_temporary.c_str());
     m_fd = -1;
@@ -213,22 +210,12 @@ Status AtomicFile::writeThrough(std::string_view bytes)
         if (written < 0)
             return failure("cannot write", errno);
         bytes.remove_prefix(static_cast<std::size_t>(written));
-        m_written += static_cast<std::uint64_t>(written);
+        // A file that must be on the disk at commit goes there while it is being written: the
+        // commit then waits only for its last stretch.
+        if (m_durability == Durability::Flushed)
+            m_sync.written(m_fd, static_cast<std::uint64_t>(written));
     }
-    startWriteBack();
     return {};
-}
-
-// A file that must be on the disk at commit is sent on its way while it is being written: the
-// disk writes one stretch while the program makes the next, and the commit waits only for the
-// last. Nothing is waited for here; a failure shows at the commit's fsync.
-void AtomicFile::startWriteBack()
-{
-    if (m_durability != Durability::Flushed || m_written - m_sentToDisk < kWriteBackStretch)
-        return;
-    static_cast<void>(::sync_file_range(m_fd, static_cast<off64_t>(m_sentToDisk),
-                                        static_cast<off64_t>(m_written - m_sentToDisk), SYNC_FILE_RANGE_WRITE));
-    m_sentToDisk = m_written;
 }
 
 Status AtomicFile::flush()
@@ -265,6 +252,8 @@ Status AtomicFile::commit(Target target)
     const bool flushed = m_durability == Durability::Flushed;
     if (Status written = flush(); !written)
         return written;
+    if (const int error = m_sync.finish(); error != 0)
+        return failure("cannot write", error);
     if (flushed && ::fsync(m_fd) != 0)
         return failure("cannot write", errno);
     // Some file systems report a failed write only when the file is closed.

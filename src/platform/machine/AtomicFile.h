@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/machine/BackgroundSync.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -49,7 +49,6 @@ class AtomicFile {
     AtomicFile(std::filesystem::path name, std::filesystem::path target, std::filesystem::path temporary, int fd,
                Durability durability);
     Status writeThrough(std::string_view bytes);
-    void startWriteBack();
     Status flush();
     bool moveIntoPlace(Target target) const;
     Status failure(std::string_view what, int error) const;
@@ -61,8 +60,7 @@ class AtomicFile {
     int m_fd = -1;
     Durability m_durability = Durability::Flushed;
     std::string m_buffer;
-    std::uint64_t m_written = 0;    // bytes in the file so far
-    std::uint64_t m_sentToDisk = 0; // of them, sent on their way to the disk
+    BackgroundSync m_sync; // for a Flushed file
 };
 
 // Writes the whole of `bytes` as a new version of `file`.
