@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/WineRegistryWriter.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace kestrova::platform;
@@ -47,6 +48,19 @@ std::string writtenValue(std::u16string_view name, std::uint32_t type, std::vect
     const std::string keyLines = "\n[] 1797108728\n#time=1dd8a7aa6d97954\n";
     EXPECT_TRUE(text.starts_with(keyLines)) << text;
     return text.substr(keyLines.size());
+}
+
+// The bytes of written hex text, read pair by pair past the commas and line breaks.
+std::vector<std::uint8_t> hexBytes(std::string_view text)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (std::isxdigit(static_cast<unsigned char>(text[i]))) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
+            ++i;
+        }
+    }
+    return bytes;
 }
 
 } // namespace
@@ -197,44 +211,47 @@ TEST(WineRegistryFormat, StringFormOnlyForTerminatedStrings)
 // lines start with two spaces, so they carry 25 bytes. Checked here by counting, not by rule.
 TEST(WineRegistryFormat, HexLinesWrapAsThePlatformWrapsThem)
 {
-    for (std::size_t nameLength = 0; nameLength <= 90; nameLength += 1) {
-        const std::u16string name(nameLength, u'n');
-        std::vector<std::uint8_t> data(200);
-        for (std::size_t i = 0; i < data.size(); ++i)
-            data[i] = static_cast<std::uint8_t>(i);
-        const std::string written = writtenValue(name, REG_BINARY, data);
-        const std::string prefix = nameLength == 0 ? "@=hex:" : "\"" + std::string(nameLength, 'n') + "\"=hex:";
-        ASSERT_TRUE(written.starts_with(prefix));
+    // Sizes that end a line exactly, as well as ones that do not.
+    for (const std::size_t size : {0, 1, 24, 25, 50, 51, 200, 256})
+        for (std::size_t nameLength = 0; nameLength <= 90; nameLength += 1) {
+            const std::u16string name(nameLength, u'n');
+            std::vector<std::uint8_t> data(size);
+            for (std::size_t i = 0; i < data.size(); ++i)
+                data[i] = static_cast<std::uint8_t>(i * 7);
+            const std::string written = writtenValue(name, REG_BINARY, data);
+            const std::string prefix = nameLength == 0 ? "@=hex:" : "\"" + std::string(nameLength, 'n') + "\"=hex:";
+            ASSERT_TRUE(written.starts_with(prefix));
 
-        std::size_t bytesSeen = 0;
-        std::size_t lineStart = 0;
-        for (int line = 0; lineStart < written.size(); ++line) {
-            const std::size_t end = written.find('\n', lineStart);
-            const std::string text = written.substr(lineStart, end - lineStart);
-            const std::size_t lead = line == 0 ? prefix.size() : 2;
-            if (line > 0) {
-                EXPECT_TRUE(text.starts_with("  ") && text[2] != ' ');
-            }
-            const bool continued = text.ends_with('\\');
-            const std::size_t bytes = (text.size() - lead - (continued ? 1 : 0) + 1) / 3;
-            bytesSeen += bytes;
-            if (continued) {
-                // The line was broken right after the first comma that took it past 76.
-                EXPECT_GT(lead + 3 * bytes, 76u) << text;
-                if (bytes > 1) {
-                    EXPECT_LE(lead + 3 * (bytes - 1), 76u) << text;
-                }
+            std::size_t bytesSeen = 0;
+            std::size_t lineStart = 0;
+            for (int line = 0; lineStart < written.size(); ++line) {
+                const std::size_t end = written.find('\n', lineStart);
+                const std::string text = written.substr(lineStart, end - lineStart);
+                const std::size_t lead = line == 0 ? prefix.size() : 2;
                 if (line > 0) {
-                    EXPECT_EQ(bytes, 25u);
+                    EXPECT_TRUE(text.starts_with("  ") && text[2] != ' ');
                 }
-                if (lead <= 76) {
-                    EXPECT_LE(text.size(), 80u);
+                const bool continued = text.ends_with('\\');
+                const std::size_t bytes = (text.size() - lead - (continued ? 1 : 0) + 1) / 3;
+                bytesSeen += bytes;
+                if (continued) {
+                    // The line was broken right after the first comma that took it past 76.
+                    EXPECT_GT(lead + 3 * bytes, 76u) << text;
+                    if (bytes > 1) {
+                        EXPECT_LE(lead + 3 * (bytes - 1), 76u) << text;
+                    }
+                    if (line > 0) {
+                        EXPECT_EQ(bytes, 25u);
+                    }
+                    if (lead <= 76) {
+                        EXPECT_LE(text.size(), 80u);
+                    }
                 }
+                lineStart = end + 1;
             }
-            lineStart = end + 1;
+            EXPECT_EQ(bytesSeen, data.size());
+            EXPECT_EQ(hexBytes(written.substr(prefix.size())), data) << "size " << size << ", name " << nameLength;
         }
-        EXPECT_EQ(bytesSeen, data.size());
-    }
     // The widths of the platform's own lines.
     EXPECT_TRUE(
         writtenValue(u"Bin40", REG_BINARY, std::vector<std::uint8_t>(40))
