@@ -2,17 +2,14 @@
 
 #include "platform/TextEncoding.h"
 #include "platform/regedit/RegEscapes.h"
+#include "platform/registry/WrappedHex.h"
 
 #include <cstdio>
+#include <span>
 
 namespace kestrova::platform {
 
 namespace {
-
-// A line is wrapped once it holds more than this many characters after a byte and its comma.
-constexpr std::size_t kWrapAfter = 76;
-constexpr std::string_view kContinuation = "\\\r\n  ";
-constexpr std::size_t kContinuationIndent = 2;
 
 // A REG_SZ whose string form reads back to the same bytes: even length, one terminating NUL
 // and no NUL before it.
@@ -42,15 +39,17 @@ std::u16string hexKeyword(std::uint32_t type)
     return toUtf16(text);
 }
 
-std::vector<std::uint8_t> hexBytes(const RegValueData& value, const RegTextCoding& coding)
+// The bytes a hex line shows: the value's own, or, for text written in an 8-bit coding, its text
+// in that coding (`converted` holds them then).
+std::span<const std::uint8_t> hexBytes(const RegValueData& value, const RegTextCoding& coding, std::string& converted)
 {
     if (!hexIsEightBitText(value.type, coding))
         return value.data;
     std::u16string units = utf16FromBytes(value.data);
     if (value.data.size() % 2 != 0)
         units += static_cast<char16_t>(value.data.back());
-    const std::string text = coding.encode(units);
-    return {text.begin(), text.end()};
+    converted = coding.encode(units);
+    return {reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size()};
 }
 
 std::u16string inQuotes(std::u16string_view text)
@@ -59,24 +58,6 @@ std::u16string inQuotes(std::u16string_view text)
     out += escapeRegText(text);
     out += u'"';
     return out;
-}
-
-// Appends the bytes after a line start of `count` characters, wrapping as the platform does.
-void appendWrappedHex(std::string& out, const std::vector<std::uint8_t>& bytes, std::size_t count)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 0x0F];
-        count += 2;
-        if (i + 1 == bytes.size())
-            break;
-        out += ',';
-        if (++count > kWrapAfter) {
-            out += kContinuation;
-            count = kContinuationIndent;
-        }
-    }
 }
 
 } // namespace
@@ -98,7 +79,8 @@ std::string regValueLine(std::string_view name, const RegValueData& value, const
     } else {
         const std::u16string keyword = hexKeyword(value.type);
         line = toUtf8(start + keyword);
-        appendWrappedHex(line, hexBytes(value, coding), start.size() + keyword.size());
+        std::string converted;
+        appendWrappedHex(line, hexBytes(value, coding, converted), start.size() + keyword.size(), "\\\r\n");
     }
     line += "\r\n";
     return line;

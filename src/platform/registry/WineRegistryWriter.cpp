@@ -2,31 +2,13 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/WineEscapes.h"
+#include "platform/registry/WrappedHex.h"
 
-#include <array>
 #include <charconv>
-#include <cstring>
 
 namespace kestrova::platform {
 
 namespace {
-
-// A hex line is broken after a byte and its comma once it holds more than this many characters.
-constexpr std::size_t kHexLineLimit = 76;
-constexpr std::string_view kHexContinuation = "\\\n  ";
-
-// Each byte's two hex digits and a comma, in the first three bytes of its entry: one four-byte
-// store writes a byte of a hex value (the fourth byte is overwritten by what follows).
-constexpr std::array<std::array<char, 4>, 256> makeHexCells()
-{
-    std::array<std::array<char, 4>, 256> cells{};
-    constexpr char digits[] = "0123456789abcdef";
-    for (std::size_t byte = 0; byte < 256; ++byte)
-        cells[byte] = {digits[byte >> 4], digits[byte & 15], ',', '\0'};
-    return cells;
-}
-
-constexpr std::array<std::array<char, 4>, 256> kHexCells = makeHexCells();
 
 // Text is handed to a sink once this much has gathered.
 constexpr std::size_t kPieceSize = 1 << 20;
@@ -169,32 +151,10 @@ void Writer::writeString(const RegistryValue& value)
     m_out.append("\"\n");
 }
 
-// A line breaks after the byte whose comma takes it past the limit; the last byte has no comma.
 void Writer::writeHex(std::span<const std::uint8_t> data, std::size_t lineStart)
 {
-    std::size_t column = m_out.size() - lineStart;
-    const std::size_t start = m_out.size();
-    // Room for the last cell's fourth byte too.
-    m_out.resize(start + data.size() * 3 + (data.size() / 20 + 1) * kHexContinuation.size() + 2);
-    char* o = m_out.data() + start;
-    const std::uint8_t* byte = data.data();
-    const std::uint8_t* const end = byte + data.size();
-    while (byte != end) {
-        // The bytes of this line: each with its comma adds three columns.
-        const std::size_t onLine = (column > kHexLineLimit ? 0 : (kHexLineLimit - column) / 3) + 1;
-        const bool lastLine = static_cast<std::size_t>(end - byte) <= onLine;
-        const std::uint8_t* const lineEnd = lastLine ? end : byte + onLine;
-        for (; byte != lineEnd; ++byte, o += 3)
-            std::memcpy(o, kHexCells[*byte].data(), 4);
-        if (lastLine) {
-            --o; // no comma after the last byte
-            break;
-        }
-        o = std::copy(kHexContinuation.begin(), kHexContinuation.end(), o);
-        column = 2;
-    }
-    *o++ = '\n';
-    m_out.resize(static_cast<std::size_t>(o - m_out.data()));
+    appendWrappedHex(m_out, data, m_out.size() - lineStart, "\\\n");
+    m_out.push_back('\n');
 }
 
 template <class Number> void Writer::appendNumber(Number number, int base, int minimumDigits)
