@@ -44,8 +44,11 @@ FileImageBytes::~FileImageBytes()
 
 const std::vector<std::uint8_t>* FileImageBytes::block(std::uint64_t index) const
 {
+    // Most looks fall in the block of the look before (the names of an export table lie together).
+    if (m_lastBlock && m_lastIndex == index)
+        return m_lastBlock;
     if (const auto found = m_blocks.find(index); found != m_blocks.end())
-        return &found->second;
+        return remember(index, &found->second);
     const std::uint64_t start = index * kBlockSize;
     std::vector<std::uint8_t> bytes(std::min(kBlockSize, m_size - start));
     std::size_t done = 0;
@@ -60,7 +63,14 @@ const std::vector<std::uint8_t>* FileImageBytes::block(std::uint64_t index) cons
         }
         done += static_cast<std::size_t>(got);
     }
-    return &m_blocks.emplace(index, std::move(bytes)).first->second;
+    return remember(index, &m_blocks.emplace(index, std::move(bytes)).first->second);
+}
+
+const std::vector<std::uint8_t>* FileImageBytes::remember(std::uint64_t index, const std::vector<std::uint8_t>* bytes) const
+{
+    m_lastIndex = index;
+    m_lastBlock = bytes;
+    return bytes;
 }
 
 bool FileImageBytes::copy(std::uint64_t offset, std::size_t count, std::uint8_t* out) const

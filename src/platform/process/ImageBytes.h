@@ -54,10 +54,13 @@ public:
 private:
     FileImageBytes(int descriptor, std::uint64_t size) : m_descriptor(descriptor), m_size(size) {}
     const std::vector<std::uint8_t>* block(std::uint64_t index) const;
+    const std::vector<std::uint8_t>* remember(std::uint64_t index, const std::vector<std::uint8_t>* bytes) const;
 
     int m_descriptor;
     std::uint64_t m_size;
-    mutable std::map<std::uint64_t, std::vector<std::uint8_t>> m_blocks;
+    mutable std::map<std::uint64_t, std::vector<std::uint8_t>> m_blocks; // a node stays where it is
+    mutable std::uint64_t m_lastIndex = 0;
+    mutable const std::vector<std::uint8_t>* m_lastBlock = nullptr;
     mutable bool m_readFailed = false;
 };
 

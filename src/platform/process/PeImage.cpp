@@ -26,19 +26,26 @@ public:
     std::optional<std::uint32_t> u16(std::uint64_t offset) const { return read(offset, 2); }
     std::optional<std::uint32_t> u32(std::uint64_t offset) const { return read(offset, 4); }
 
-    // A NUL-terminated ASCII name, at most 4,096 characters.
+    // A NUL-terminated ASCII name, at most 4,096 characters. Read in short pieces: names are
+    // short, and a system DLL has thousands of them.
     std::optional<std::string> name(std::uint64_t offset) const
     {
         if (offset >= size())
             return std::nullopt;
-        std::array<std::uint8_t, 4096> buffer{};
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size() - offset));
-        if (!m_bytes.copy(offset, length, buffer.data()))
-            return std::nullopt;
-        const auto* end = std::find(buffer.data(), buffer.data() + length, std::uint8_t{0});
-        if (end == buffer.data() + length)
-            return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(end - buffer.data()));
+        const std::uint64_t limit = std::min<std::uint64_t>(4096, size() - offset);
+        std::string name;
+        std::array<std::uint8_t, 64> piece{};
+        for (std::uint64_t done = 0; done < limit;) {
+            const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), limit - done));
+            if (!m_bytes.copy(offset + done, length, piece.data()))
+                return std::nullopt;
+            const auto* end = std::find(piece.data(), piece.data() + length, std::uint8_t{0});
+            name.append(reinterpret_cast<const char*>(piece.data()), static_cast<std::size_t>(end - piece.data()));
+            if (end != piece.data() + length)
+                return name;
+            done += length;
+        }
+        return std::nullopt;
     }
 
 private:

@@ -2,12 +2,28 @@
 
 namespace kestrova::platform {
 
+namespace {
+
+bool needsEscape(char16_t unit)
+{
+    return unit == u'\\' || unit == u'"' || unit == u'\n' || unit == u'\r';
+}
+
+} // namespace
+
 std::u16string escapeRegText(std::u16string_view text)
 {
     std::u16string out;
     out.reserve(text.size() + 8);
-    for (const char16_t unit : text) {
-        switch (unit) {
+    for (std::size_t i = 0; i < text.size();) {
+        // A run of units that need no escape is copied whole.
+        std::size_t escaped = i;
+        while (escaped < text.size() && !needsEscape(text[escaped]))
+            ++escaped;
+        out.append(text.substr(i, escaped - i));
+        if (escaped == text.size())
+            break;
+        switch (text[escaped]) {
         case u'\\':
             out += u"\\\\";
             break;
@@ -17,12 +33,10 @@ std::u16string escapeRegText(std::u16string_view text)
         case u'\n':
             out += u"\\n";
             break;
-        case u'\r':
+        default: // u'\r'
             out += u"\\r";
-            break;
-        default:
-            out += unit;
         }
+        i = escaped + 1;
     }
     return out;
 }

@@ -5,20 +5,24 @@
 #include "platform/registry/WrappedHex.h"
 
 #include <cstdio>
+#include <optional>
 #include <span>
 
 namespace kestrova::platform {
 
 namespace {
 
-// A REG_SZ whose string form reads back to the same bytes: even length, one terminating NUL
-// and no NUL before it.
-bool hasExactStringForm(const RegValueData& value)
+// The text of a REG_SZ whose string form reads back to the same bytes (even length, one
+// terminating NUL and no NUL before it), without its NUL; none for any other value.
+std::optional<std::u16string> exactStringForm(const RegValueData& value)
 {
     if (value.type != REG_SZ || value.data.size() < 2 || value.data.size() % 2 != 0)
-        return false;
-    const std::u16string units = utf16FromBytes(value.data);
-    return units.find(u'\0') == units.size() - 1;
+        return std::nullopt;
+    std::u16string units = utf16FromBytes(value.data);
+    if (units.find(u'\0') != units.size() - 1)
+        return std::nullopt;
+    units.pop_back();
+    return units;
 }
 
 std::string dwordData(const std::vector<std::uint8_t>& data)
@@ -30,13 +34,13 @@ std::string dwordData(const std::vector<std::uint8_t>& data)
     return text;
 }
 
-std::u16string hexKeyword(std::uint32_t type)
+std::string hexKeyword(std::uint32_t type)
 {
     if (type == REG_BINARY)
-        return u"hex:";
+        return "hex:";
     char text[24];
     std::snprintf(text, sizeof text, "hex(%x):", type);
-    return toUtf16(text);
+    return text;
 }
 
 // The bytes a hex line shows: the value's own, or, for text written in an 8-bit coding, its text
@@ -67,18 +71,19 @@ bool hexIsEightBitText(std::uint32_t type, const RegTextCoding& coding)
     return coding.isEightBit() && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ);
 }
 
+// Each part is made in UTF-8 at once; the line's width for the hex wrap counts UTF-16 units, as
+// the platform counts them.
 std::string regValueLine(std::string_view name, const RegValueData& value, const RegTextCoding& coding)
 {
     const std::u16string start = name.empty() ? std::u16string(u"@=") : inQuotes(toUtf16(name)) + u'=';
-    std::string line;
-    if (hasExactStringForm(value)) {
-        const std::u16string text = utf16FromBytes(value.data);
-        line = toUtf8(start + inQuotes(std::u16string_view(text).substr(0, text.size() - 1)));
+    std::string line = toUtf8(start);
+    if (const auto text = exactStringForm(value)) {
+        line += toUtf8(inQuotes(*text));
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
-        line = toUtf8(start) + dwordData(value.data);
+        line += dwordData(value.data);
     } else {
-        const std::u16string keyword = hexKeyword(value.type);
-        line = toUtf8(start + keyword);
+        const std::string keyword = hexKeyword(value.type);
+        line += keyword;
         std::string converted;
         appendWrappedHex(line, hexBytes(value, coding, converted), start.size() + keyword.size(), "\\\r\n");
     }

@@ -108,6 +108,18 @@ TEST(PeImage, NamesThatShareTheirBytesCannotOutgrowTheImage)
     EXPECT_NE(refused.error().message.find("overlap"), std::string::npos) << refused.error().message;
 }
 
+// Names are read up to 4,096 characters with their terminator, in pieces that must join up.
+TEST(PeImage, ANameIsReadWholeUpToItsLimit)
+{
+    for (const std::size_t length : {63u, 64u, 65u, 1000u, 4095u}) {
+        const std::vector<std::string> exports = {std::string(length, 'n'), "DllRegisterServer"};
+        const auto names = exportedNames(buildPeImage(exports));
+        ASSERT_TRUE(names.ok()) << length << ": " << names.error().message;
+        EXPECT_EQ(*names, exports) << length;
+    }
+    EXPECT_FALSE(exportedNames(buildPeImage({std::string(4096, 'n')})).ok());
+}
+
 TEST(PeImage, TellsWhetherAFileExportsAFunction)
 {
     const kestrova::testing::TempFolder folder;
