@@ -42,7 +42,7 @@ FileImageBytes::~FileImageBytes()
     ::close(m_descriptor);
 }
 
-const std::vector<std::uint8_t>* FileImageBytes::block(std::uint64_t index) const
+const FileImageBytes::Block* FileImageBytes::block(std::uint64_t index) const
 {
     // Most looks fall in the block of the look before (the names of an export table lie together).
     if (m_lastBlock && m_lastIndex == index)
@@ -50,11 +50,13 @@ const std::vector<std::uint8_t>* FileImageBytes::block(std::uint64_t index) cons
     if (const auto found = m_blocks.find(index); found != m_blocks.end())
         return remember(index, &found->second);
     const std::uint64_t start = index * kBlockSize;
-    std::vector<std::uint8_t> bytes(std::min(kBlockSize, m_size - start));
+    const auto size = static_cast<std::size_t>(std::min(kBlockSize, m_size - start));
+    // Not cleared first: the read fills it, or it is not kept.
+    Block bytes{std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (done < bytes.size) {
         const ssize_t got =
-            ::pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(start + done));
+            ::pread(m_descriptor, bytes.data.get() + done, bytes.size - done, static_cast<off_t>(start + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -66,7 +68,7 @@ const std::vector<std::uint8_t>* FileImageBytes::block(std::uint64_t index) cons
     return remember(index, &m_blocks.emplace(index, std::move(bytes)).first->second);
 }
 
-const std::vector<std::uint8_t>* FileImageBytes::remember(std::uint64_t index, const std::vector<std::uint8_t>* bytes) const
+const FileImageBytes::Block* FileImageBytes::remember(std::uint64_t index, const Block* bytes) const
 {
     m_lastIndex = index;
     m_lastBlock = bytes;
@@ -80,8 +82,8 @@ bool FileImageBytes::copy(std::uint64_t offset, std::size_t count, std::uint8_t*
         if (!bytes)
             return false;
         const std::uint64_t within = offset % kBlockSize;
-        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes->size() - within));
-        std::memcpy(out, bytes->data() + within, part);
+        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes->size - within));
+        std::memcpy(out, bytes->data.get() + within, part);
         out += part;
         offset += part;
         count -= part;

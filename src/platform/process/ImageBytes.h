@@ -53,14 +53,18 @@ public:
 
 private:
     FileImageBytes(int descriptor, std::uint64_t size) : m_descriptor(descriptor), m_size(size) {}
-    const std::vector<std::uint8_t>* block(std::uint64_t index) const;
-    const std::vector<std::uint8_t>* remember(std::uint64_t index, const std::vector<std::uint8_t>* bytes) const;
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t size;
+    };
+    const Block* block(std::uint64_t index) const;
+    const Block* remember(std::uint64_t index, const Block* bytes) const;
 
     int m_descriptor;
     std::uint64_t m_size;
-    mutable std::map<std::uint64_t, std::vector<std::uint8_t>> m_blocks; // a node stays where it is
+    mutable std::map<std::uint64_t, Block> m_blocks; // a node stays where it is
     mutable std::uint64_t m_lastIndex = 0;
-    mutable const std::vector<std::uint8_t>* m_lastBlock = nullptr;
+    mutable const Block* m_lastBlock = nullptr;
     mutable bool m_readFailed = false;
 };
 

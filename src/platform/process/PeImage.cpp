@@ -6,6 +6,7 @@
 #include <array>
 #include <iterator>
 #include <optional>
+#include <span>
 
 namespace kestrova::platform {
 
@@ -46,6 +47,12 @@ public:
             done += length;
         }
         return std::nullopt;
+    }
+
+    // The bytes at `offset`, as many as `out` holds; false when they are not all in the image.
+    bool copy(std::uint64_t offset, std::span<std::uint8_t> out) const
+    {
+        return offset <= size() && size() - offset >= out.size() && m_bytes.copy(offset, out.size(), out.data());
     }
 
 private:
@@ -155,10 +162,16 @@ Result<std::vector<std::string>> namesIn(const ImageReader& image)
         return notAnImage("export names outside every section");
     // Each name is stored apart in a real image, so together they never outgrow it; pointers
     // that share one long name would otherwise make a few megabytes read as gigabytes.
+    // The table of name pointers is read at once, not a pointer at a time between the names.
+    std::vector<std::uint8_t> pointers(4ull * *nameCount);
+    if (!image.copy(*nameTable, pointers))
+        return notAnImage("malformed export name");
     std::uint64_t nameBytes = 0;
     for (std::uint32_t i = 0; i < *nameCount; ++i) {
-        const auto nameRva = image.u32(*nameTable + 4ull * i);
-        const auto nameAt = nameRva ? fileOffset(*headers, *nameRva) : std::nullopt;
+        const std::uint8_t* pointer = pointers.data() + 4ull * i;
+        const std::uint32_t nameRva =
+            pointer[0] | (pointer[1] << 8) | (pointer[2] << 16) | (static_cast<std::uint32_t>(pointer[3]) << 24);
+        const auto nameAt = nameRva ? fileOffset(*headers, nameRva) : std::nullopt;
         const auto name = nameAt ? image.name(*nameAt) : std::nullopt;
         if (!name)
             return notAnImage("malformed export name");

@@ -210,9 +210,22 @@ std::size_t unescapeWineText(std::string_view text, char delimiter, std::u16stri
 
 namespace {
 
-bool isPlain(char16_t unit, char16_t special1, char16_t special2)
+// The units below 0x80 that stand for themselves in the text of one context: printable ASCII but
+// the backslash and the context's delimiters.
+constexpr std::array<bool, 0x80> plainUnits(char16_t special1, char16_t special2)
 {
-    return unit >= 0x20 && unit < 0x80 && unit != u'\\' && unit != special1 && unit != special2;
+    std::array<bool, 0x80> plain{};
+    for (char16_t unit = 0x20; unit < 0x80; ++unit)
+        plain[unit] = unit != u'\\' && unit != special1 && unit != special2;
+    return plain;
+}
+
+constexpr std::array<bool, 0x80> kPlainInKeyNames = plainUnits(u'[', u']');
+constexpr std::array<bool, 0x80> kPlainInQuotes = plainUnits(u'"', u'"');
+
+bool isPlain(char16_t unit, const std::array<bool, 0x80>& plain)
+{
+    return unit < 0x80 && plain[unit];
 }
 
 // Writes the escaped form of a unit that is not plain; `next` is the unit after it, or 0.
@@ -249,16 +262,15 @@ std::size_t writeEscape(char* escape, char16_t unit, char16_t next)
 // Runs of plain units are copied in a tight loop as far as the block has room.
 void appendEscapedWineText(std::string& out, std::u16string_view units, EscapeContext context)
 {
-    const char16_t special1 = context == EscapeContext::KeyName ? u'[' : u'"';
-    const char16_t special2 = context == EscapeContext::KeyName ? u']' : u'"';
+    const std::array<bool, 0x80>& plain = context == EscapeContext::KeyName ? kPlainInKeyNames : kPlainInQuotes;
     BlockAppender<std::string> text(out);
     for (std::size_t i = 0; i < units.size();) {
         const char16_t unit = units[i];
-        if (isPlain(unit, special1, special2)) {
+        if (isPlain(unit, plain)) {
             char* const room = text.room();
             char* o = room;
             const std::size_t stop = i + std::min(text.space(), units.size() - i);
-            for (; i < stop && isPlain(units[i], special1, special2); ++i)
+            for (; i < stop && isPlain(units[i], plain); ++i)
                 *o++ = static_cast<char>(units[i]);
             text.advance(static_cast<std::size_t>(o - room));
             continue;
