@@ -15,6 +15,10 @@ later runs. PREFIX itself is only read. Timed, each as a child process, warm cac
   export       kestrova regedit /E of all of HKEY_LOCAL_MACHINE
   real clean   kestrova clean, from a fresh copy of the hive each round
 
+and, as the least a real clean can add to its preview, the replacing of the hive by the file
+system alone: `cp` of the hive into a new file, `sync` of it, and `mv` over an old copy of the
+same size (which the file system then frees).
+
 The copies of the hive are written out to the disk before the programs that use them are timed.
 Each figure is the median of the rounds: wall time, its ratio to `wc -l` of the same hive (the
 floor of touching every byte once), the hive's MB/s, the processor time, and the child's peak
@@ -94,6 +98,14 @@ def settle_disk():
     os.sync()
 
 
+def replace_floor(hive, work):
+    """Times the file system replacing a hive with a new file of the same bytes."""
+    old, new = os.path.join(work, "floor.reg"), os.path.join(work, "floor.new")
+    shutil.copyfile(hive, old)
+    settle_disk()
+    return timed(["sh", "-c", 'cp "$1" "$2" && sync "$2" && mv "$2" "$3"', "sh", hive, new, old])
+
+
 def report(name, runs, floor, size):
     seconds = statistics.median(run[0] for run in runs)
     memory = max(run[1] for run in runs)
@@ -143,22 +155,29 @@ def bench_size(options, builds, keys):
     size = os.path.getsize(hive)
     work = os.path.join(options.folder, "work")
     os.makedirs(work, exist_ok=True)
-    floors = []
+    floors, replacements = [], []
     for build in builds:
         build.start_size()
     for _ in range(options.rounds):
         floors.append(timed(["wc", "-l", hive]))
+        replacements.append(replace_floor(hive, work))
         for build in builds:  # in turn, so that each round's load falls on every build alike
             measure_round(build, options.folder, hive, work)
     keys_in_hive = sum(1 for line in open(hive, "rb") if line.startswith(b"["))
     floor = statistics.median(run[0] for run in floors)
+    replacing = statistics.median(run[0] for run in replacements)
+    os.remove(os.path.join(work, "floor.reg"))
     print("%d keys added (%d in the hive), %.1f MB; wc -l %.3f s (%.0f MB/s); median of %d rounds"
           % (keys, keys_in_hive, size / 1e6, floor, size / floor / 1e6, options.rounds))
+    print("replacing the hive (cp, sync, mv over a copy) %.2f s: the least a real clean adds to its preview"
+          % replacing)
     for build in builds:
         if len(builds) > 1:
             print(" %s" % build.name)
         seconds = {operation: report(operation, build.runs[operation], floor, size) for operation in OPERATIONS}
-        print("  real clean = %.2fx its preview" % (seconds["real clean"] / seconds["preview"]))
+        print("  real clean = %.2fx its preview; it adds %.2f s to it, %.2f s beyond replacing the hive"
+              % (seconds["real clean"] / seconds["preview"], seconds["real clean"] - seconds["preview"],
+                 seconds["real clean"] - seconds["preview"] - replacing))
     if len(builds) > 1:
         baseline, current = builds
         def ratio(operation, field):
