@@ -29,29 +29,31 @@ class SubtreeWriter {
 
     Status writeAll(RegHandle key)
     {
+        m_path = m_topPath;
         if (Status written = write(key, m_topPath, 0); !written)
             return written;
         return handOn();
     }
 
   private:
-    Status write(RegHandle key, const std::string& path, std::size_t depth)
+    // Writes the key whose path is m_path, its last part `name` (the whole path for the top).
+    Status write(RegHandle key, std::string_view name, std::size_t depth)
     {
         if (depth > kMaxDepth)
             return Error{"the subtree of " + m_topPath + " leads into a loop of links"};
-        if (path.find_first_of("\r\n") != std::string::npos)
-            return Error{"the key name holds a line break and cannot be written in a .reg file: " + path};
+        if (name.find_first_of("\r\n") != std::string_view::npos)
+            return Error{"the key name holds a line break and cannot be written in a .reg file: " + m_path};
         m_piece += '[';
-        m_piece += path;
+        m_piece += m_path;
         m_piece += "]\r\n";
-        if (Status values = writeValues(key, path); !values)
+        if (Status values = writeValues(key, m_path); !values)
             return values;
         m_piece += "\r\n";
         if (m_piece.size() >= kPieceSize) {
             if (Status handed = handOn(); !handed)
                 return handed;
         }
-        return writeSubkeys(key, path, depth);
+        return writeSubkeys(key, depth);
     }
 
     Status writeValues(RegHandle key, const std::string& path)
@@ -68,23 +70,27 @@ class SubtreeWriter {
         }
     }
 
-    Status writeSubkeys(RegHandle key, const std::string& path, std::size_t depth)
+    // The subkeys' paths are made in m_path, one after the other, and cut back after each.
+    Status writeSubkeys(RegHandle key, std::size_t depth)
     {
+        const std::size_t pathLength = m_path.size();
         std::string name;
         for (std::uint32_t index = 0;; ++index) {
             const WinStatus status = m_registry.enumKey(key, index, name);
             if (status == ERROR_NO_MORE_ITEMS)
                 return {};
             if (status != ERROR_SUCCESS)
-                return Error{"cannot list the subkeys of " + path + " (error " + std::to_string(status) + ")"};
+                return Error{"cannot list the subkeys of " + m_path + " (error " + std::to_string(status) + ")"};
             RegHandle subkey = 0;
             // A link whose target is gone has nothing to export; the platform's editor skips it too.
             if (m_registry.openKey(key, name, KEY_READ, subkey) != ERROR_SUCCESS)
                 continue;
-            Status written = write(subkey, path + '\\' + name, depth + 1);
+            m_path.append(1, '\\').append(name);
+            Status written = write(subkey, name, depth + 1);
             m_registry.closeKey(subkey);
             if (!written)
                 return written;
+            m_path.resize(pathLength);
         }
     }
 
@@ -100,6 +106,7 @@ class SubtreeWriter {
     std::string m_topPath;
     const ExportSink& m_sink;
     std::string m_piece;
+    std::string m_path; // of the key being written
 };
 
 } // namespace

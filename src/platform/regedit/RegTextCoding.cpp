@@ -1,5 +1,7 @@
 #include "platform/regedit/RegTextCoding.h"
 
+#include <bit>
+
 #include "platform/TextEncoding.h"
 
 #include <cstdint>
@@ -24,7 +26,10 @@ std::string RegTextCoding::encode(std::u16string_view text) const
 {
     switch (m_kind) {
     case Kind::Utf16: {
-        // Written in place: exports of a whole hive run to tens of megabytes.
+        // The units as they stand in memory, when that is little-endian: exports of a whole hive
+        // run to tens of megabytes, and every undo record goes through here.
+        if constexpr (std::endian::native == std::endian::little)
+            return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
         std::string bytes(text.size() * 2, '\0');
         for (std::size_t i = 0; i < text.size(); ++i) {
             bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
