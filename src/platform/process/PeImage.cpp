@@ -160,12 +160,12 @@ Result<std::vector<std::string>> namesIn(const ImageReader& image)
     const auto nameTable = fileOffset(*headers, *nameTableRva);
     if (!nameTable)
         return notAnImage("export names outside every section");
-    // Each name is stored apart in a real image, so together they never outgrow it; pointers
-    // that share one long name would otherwise make a few megabytes read as gigabytes.
     // The table of name pointers is read at once, not a pointer at a time between the names.
     std::vector<std::uint8_t> pointers(4ull * *nameCount);
     if (!image.copy(*nameTable, pointers))
         return notAnImage("malformed export name");
+    // Each name is stored apart in a real image, so together they never outgrow it; pointers
+    // that share one long name would otherwise make a few megabytes read as gigabytes.
     std::uint64_t nameBytes = 0;
     for (std::uint32_t i = 0; i < *nameCount; ++i) {
         const std::uint8_t* pointer = pointers.data() + 4ull * i;
