@@ -68,8 +68,7 @@ std::optional<RemovalReason> mayRemove(CleaningContext& context, const ProgramFi
     case FileReferenceVerdict::Missing:
         return RemovalReason{finding.shown, std::string(removalWhy::MissingFile)};
     case FileReferenceVerdict::NotLocal:
-        if (context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + finding.shown,
-                              system::Buttons::YesNo, {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes)
+        if (agreesToRemoveOutOfReach(context, finding.shown))
             return RemovalReason{finding.shown, std::string(removalWhy::NotOnLocalDriveConfirmed)};
         break;
     case FileReferenceVerdict::Exists:
@@ -106,6 +105,12 @@ SubkeyOutcome examineProgramKey(CleaningContext& context, const std::string& nam
 }
 
 } // namespace
+
+bool agreesToRemoveOutOfReach(CleaningContext& context, std::string_view shown)
+{
+    return context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + std::string(shown),
+                             system::Buttons::YesNo, {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
+}
 
 void AppPathPhase::run(CleaningContext& context)
 {

@@ -21,6 +21,10 @@ inline constexpr std::string_view AppPathsScanKey = "Software\\Microsoft\\window
 inline constexpr std::string_view RemoveOutOfReachProgramQuestion =
     "The entry in the window was found, do you wish to remove it?";
 
+// Asks that question about `shown` (the lines after it); Yes when the user agrees. A run without a
+// person removes the entry only when uncertain entries are to go.
+bool agreesToRemoveOutOfReach(CleaningContext& context, std::string_view shown);
+
 class AppPathPhase final : public CleaningPhase {
   public:
     void run(CleaningContext& context) override;

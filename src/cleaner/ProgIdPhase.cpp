@@ -100,9 +100,7 @@ bool mayRemove(CleaningContext& context, const TypeFiles& files, std::string_vie
     case TypeVerdict::Dead:
         return true;
     case TypeVerdict::OutOfReach:
-        if (context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + files.outOfReach,
-                              system::Buttons::YesNo,
-                              {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes)
+        if (agreesToRemoveOutOfReach(context, files.outOfReach))
             return true;
         offerException(context, DoNotReadKeyQuestion, ExceptionSection::ProgIds, typeName);
         return false;

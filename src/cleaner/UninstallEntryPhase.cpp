@@ -94,11 +94,7 @@ std::optional<RemovalReason> whyProgramIsGone(CleaningContext& context, const En
     if (verdict != FileReferenceVerdict::Missing && verdict != FileReferenceVerdict::NotLocal)
         return std::nullopt;
     // The entry's key before its program: on a terminal there is no window line naming it.
-    const bool agreed =
-        context.ui.decide(std::string(RemoveOutOfReachProgramQuestion) + "\r" + fullKeyPath(entry.root, entry.path) +
-                              "\r" + program.path,
-                          system::Buttons::YesNo, {system::Answer::No, system::Answer::Yes}) == system::Answer::Yes;
-    if (!agreed) {
+    if (!agreesToRemoveOutOfReach(context, fullKeyPath(entry.root, entry.path) + "\r" + program.path)) {
         offerException(context, DoNotReadKeyQuestion, ExceptionSection::Uninstall, name);
         return std::nullopt;
     }

@@ -1,9 +1,8 @@
 #include "platform/regedit/RegTextCoding.h"
 
-#include <bit>
-
 #include "platform/TextEncoding.h"
 
+#include <bit>
 #include <cstdint>
 #include <span>
 
