@@ -2,6 +2,7 @@
 
 #include "platform/machine/AtomicFile.h"
 #include "platform/machine/RegularFile.h"
+#include "platform/registry/HiveFileText.h"
 #include "platform/registry/LineReader.h"
 #include "platform/registry/WineRegistryParser.h"
 #include "platform/registry/WineRegistryWriter.h"
@@ -64,6 +65,7 @@ Result<std::unique_ptr<Hive>> Hive::load(const std::filesystem::path& file, std:
     hive->m_header = std::move(header.value());
     hive->m_stamp = FileStamp::of(status);
     hive->m_writable = mayWriteHive(file, true);
+    hive->m_stampIsLoadedVersion = true;
     return hive;
 }
 
@@ -73,6 +75,8 @@ bool Hive::changedOnDisk() const
 }
 
 // The text goes into the new file as it is made; the old file stays whole until the rename.
+// Keys that did not change are copied from the version they were read from, while the file
+// still is that version.
 Status Hive::save()
 {
     if (m_changesStayInMemory)
@@ -80,11 +84,15 @@ Status Hive::save()
     auto file = AtomicFile::create(m_file);
     if (!file)
         return file.error();
+    std::optional<HiveFileText> loaded;
+    if (m_stampIsLoadedVersion)
+        loaded = HiveFileText::open(m_file, *m_stamp);
     const auto intoFile = [&file](std::string_view text) { return file->write(text); };
-    if (Status written = writeWineRegistry(m_header, *m_root, intoFile); !written)
+    if (Status written = writeWineRegistry(m_header, *m_root, intoFile, loaded ? &*loaded : nullptr); !written)
         return written;
     if (Status committed = file->commit(); !committed)
         return committed;
+    m_stampIsLoadedVersion = false;
     m_stamp = FileStamp::of(m_file);
     m_changed = false;
     return {};

@@ -56,6 +56,9 @@ class Hive {
     HiveArena* m_arena; // held by the hive; before m_root, which lives in it
     KeyPtr m_root;
     std::optional<FileStamp> m_stamp; // none while the file does not exist
+    // Whether m_stamp names the version of the file the keys were read from, in which their
+    // blocks stand (RegistryKey::fileText): from the load until a save replaces it.
+    bool m_stampIsLoadedVersion = false;
     bool m_writable = false;
     bool m_changesStayInMemory = false;
     bool m_changed = false;

@@ -54,6 +54,14 @@ void HiveTreeBuilder::setTime(RegistryKey& key, FileTime time)
     key.m_timeFromFile = true;
 }
 
+void HiveTreeBuilder::keepFileText(RegistryKey& key, std::uint64_t offset, std::uint64_t length)
+{
+    const bool onlyBlock = !key.m_listedInFile && length <= UINT32_MAX;
+    key.m_listedInFile = true;
+    key.m_fileTextOffset = offset;
+    key.m_fileTextLength = onlyBlock ? static_cast<std::uint32_t>(length) : 0;
+}
+
 void HiveTreeBuilder::setValue(RegistryKey& key, std::u16string_view name, std::uint32_t type,
                                std::span<const std::uint8_t> data)
 {
@@ -125,9 +133,11 @@ void HiveTreeBuilder::orderValues(RegistryKey& key)
     key.m_valuesUnordered = false;
 }
 
-// Everything listed under `later` was listed after everything under `into`.
+// Everything listed under `later` was listed after everything under `into`. What the two say
+// together stands in no one block of the file.
 void HiveTreeBuilder::merge(RegistryKey& into, RegistryKey& later)
 {
+    into.forgetFileText();
     into.m_subkeysUnordered =
         into.m_subkeysUnordered || later.m_subkeysUnordered || (!into.m_subkeys.empty() && !later.m_subkeys.empty());
     for (KeyPtr& child : later.m_subkeys.items()) {

@@ -32,6 +32,9 @@ class HiveTreeBuilder {
     // The time that a key line or a #time line gives the key.
     void setTime(RegistryKey& key, FileTime time);
     void setValue(RegistryKey& key, std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+    // Where the key's block lies in the file, once its last line is read. A key that is given a
+    // second block, or a block too long to note, keeps none (RegistryKey::fileText).
+    void keepFileText(RegistryKey& key, std::uint64_t offset, std::uint64_t length);
 
     // Puts every key in order. The tree is the hive's only from then on.
     void finish();

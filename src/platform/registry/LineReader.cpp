@@ -22,7 +22,7 @@ bool LineReader::next(std::string_view& line)
             const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - m_rest.data());
             line = m_rest.substr(0, length);
             m_rest.remove_prefix(length + 1);
-            ++m_lineNumber;
+            handOut(length + 1);
             return true;
         }
         if (m_atEnd || !readMore())
@@ -32,8 +32,16 @@ bool LineReader::next(std::string_view& line)
         return false;
     line = m_rest; // the last line, without a '\n'
     m_rest = m_rest.substr(m_rest.size());
-    ++m_lineNumber;
+    handOut(line.size());
+    m_endsWithoutNewline = true;
     return true;
+}
+
+void LineReader::handOut(std::size_t length)
+{
+    ++m_lineNumber;
+    m_lineStart = m_consumed;
+    m_consumed += length;
 }
 
 // Moves the unfinished line to the front of the block (growing it for a line longer than a

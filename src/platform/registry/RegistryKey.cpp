@@ -129,6 +129,7 @@ const RegistryValue* RegistryKey::findValue(std::u16string_view name) const
 
 void RegistryKey::setValue(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data)
 {
+    forgetFileText();
     if (m_values.empty() || compareNames(m_values.back().name(), name) < 0) {
         m_values.emplace_back(name, type, data, m_arena);
         return;
@@ -146,6 +147,7 @@ bool RegistryKey::removeValue(std::u16string_view name)
     if (found == m_values.end())
         return false;
     m_values.erase(found);
+    forgetFileText();
     return true;
 }
 

@@ -28,6 +28,13 @@ class Hive;
 class HiveTreeBuilder;
 class RegistryKey;
 
+// Where the block of one key (its key line to its last line) lies in the hive file it was read
+// from. A length of 0 stands for none.
+struct FileTextSpan {
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+};
+
 // A holder of a key. The count sits in the key, so a holder is one pointer wide: a hive of
 // 700,000 keys holds each in its parent's child list, and a shared pointer there would cost twice
 // as much. Not thread-safe: a registry is used by one thread.
@@ -79,12 +86,29 @@ class RegistryKey {
     bool isDeleted() const { return m_deleted; }
 
     FileTime lastWriteTime() const { return m_lastWriteTime; }
-    void setLastWriteTime(FileTime time) { m_lastWriteTime = time; }
+    void setLastWriteTime(FileTime time)
+    {
+        m_lastWriteTime = time;
+        forgetFileText();
+    }
     bool isLink() const { return m_isLink; }
-    void setLink(bool isLink) { m_isLink = isLink; }
+    void setLink(bool isLink)
+    {
+        m_isLink = isLink;
+        forgetFileText();
+    }
     // The optional class string (null when the key has none; an empty class is a class).
     const std::u16string* keyClass() const { return m_class.get(); }
-    void setKeyClass(std::u16string keyClass) { m_class = std::make_unique<std::u16string>(std::move(keyClass)); }
+    void setKeyClass(std::u16string keyClass)
+    {
+        m_class = std::make_unique<std::u16string>(std::move(keyClass));
+        forgetFileText();
+    }
+
+    // The key's block in the hive file it was read from, for as long as the key is still what
+    // that block says: changing its time, class, link mark or values forgets it. None for a key
+    // the file lists in more than one block, or that it names only on the path of another.
+    FileTextSpan fileText() const { return {m_fileTextOffset, m_fileTextLength}; }
 
     const GapVector<KeyPtr>& subkeys() const { return m_subkeys; }
     KeyPtr findSubkey(std::u16string_view name) const;
@@ -112,6 +136,7 @@ class RegistryKey {
 
     std::pmr::memory_resource* memory() const;
     void setName(std::u16string_view name);
+    void forgetFileText() { m_fileTextLength = 0; }
     std::size_t subkeyLowerBound(std::u16string_view name) const;
 
     // The fields are ordered to leave no padding: a large hive holds hundreds of thousands.
@@ -130,6 +155,9 @@ class RegistryKey {
     bool m_subkeysUnordered = false;
     bool m_valuesUnordered = false;
     bool m_timeFromFile = false;
+    bool m_listedInFile = false; // whether the file gave the key a block of its own
+    std::uint32_t m_fileTextLength = 0;
+    std::uint64_t m_fileTextOffset = 0;
     GapVector<KeyPtr> m_subkeys;
     std::pmr::vector<RegistryValue> m_values;
     std::unique_ptr<std::u16string> m_class; // rare, so kept out of line

@@ -120,8 +120,9 @@ class Parser {
 
   private:
     Status readHeader(std::string& header, std::string_view& firstKeyLine, bool& haveKey);
-    Status parseLine(std::string_view line);
+    Status parseLine(std::string_view line, std::string_view text);
     Status parseKeyLine(std::string_view text);
+    void closeBlock();
     Status parseOption(std::string_view text);
     Status parseValue(std::string_view text);
     Status parseData(std::string_view text);
@@ -141,6 +142,9 @@ class Parser {
     std::string m_fileName;
     FileTime m_loadTime;
     RegistryKey* m_key = nullptr;     // the key of the last key line; set before any other line
+    // The block of m_key: from its key line to the end of the last line since that is not blank.
+    std::uint64_t m_blockStart = 0;
+    std::uint64_t m_blockEnd = 0;
     std::vector<RegistryKey*> m_path; // the keys on its path below the root
     std::u16string m_units;           // scratch for unescaped text
     std::u16string m_name;            // scratch for a value name
@@ -154,11 +158,17 @@ Result<std::string> Parser::run()
     bool haveKey = false;
     if (Status status = readHeader(header, line, haveKey); !status)
         return status.error();
-    for (bool more = haveKey; more; more = m_lines.next(line))
-        if (Status status = parseLine(line); !status)
+    for (bool more = haveKey; more; more = m_lines.next(line)) {
+        const std::string_view text = trimLeft(line);
+        if (text.empty())
+            continue;
+        if (Status status = parseLine(line, text); !status)
             return status.error();
+        m_blockEnd = m_lines.lineEnd(); // past the last line read: a hex value may take several
+    }
     if (m_lines.readError() != 0)
         return readFailure();
+    closeBlock();
     m_tree.finish();
     return header;
 }
@@ -195,12 +205,12 @@ Status Parser::readHeader(std::string& header, std::string_view& firstKeyLine, b
     return {};
 }
 
-Status Parser::parseLine(std::string_view line)
+// A line that is not blank; `text` is the line from its first character that is not a blank.
+Status Parser::parseLine(std::string_view line, std::string_view text)
 {
-    const std::string_view text = trimLeft(line);
-    if (text.empty() || text.front() == ';')
-        return {};
     switch (text.front()) {
+    case ';':
+        return {};
     case '[':
         return parseKeyLine(text.substr(1));
     case '#':
@@ -258,8 +268,18 @@ Status Parser::parseKeyLine(std::string_view text)
     }
     m_path.resize(depth);
     m_tree.setTime(*key, time);
+    closeBlock();
     m_key = key;
+    m_blockStart = m_lines.lineStart();
     return {};
+}
+
+// A block whose last line has no '\n' (at the end of the file) is not kept: a block written
+// after it would run on from its last line.
+void Parser::closeBlock()
+{
+    if (m_key && !(m_lines.endsWithoutNewline() && m_blockEnd == m_lines.lineEnd()))
+        m_tree.keepFileText(*m_key, m_blockStart, m_blockEnd - m_blockStart);
 }
 
 // "#time=<hex>", "#class=\"...\"", "#link"; other options are the platform's and are passed by.

@@ -28,7 +28,10 @@ bool hasStringForm(const RegistryValue& value)
 
 class Writer {
   public:
-    Writer(std::size_t sizeHint, const TextSink* sink) : m_sink(sink) { m_out.reserve(sizeHint + sizeHint / 16); }
+    Writer(std::size_t sizeHint, const TextSink* sink, HiveFileText* fileText) : m_sink(sink), m_fileText(fileText)
+    {
+        m_out.reserve(sizeHint + sizeHint / 16);
+    }
 
     std::string write(std::string_view header, const RegistryKey& root)
     {
@@ -49,6 +52,7 @@ class Writer {
   private:
     void handOver();
     void writeKey(const RegistryKey& key);
+    bool copyFileText(const RegistryKey& key);
     void writeKeyHeader(const RegistryKey& key);
     void writeValue(const RegistryValue& value);
     void writeString(const RegistryValue& value);
@@ -56,6 +60,7 @@ class Writer {
     template <class Number> void appendNumber(Number number, int base, int minimumDigits = 1);
 
     const TextSink* m_sink; // none: the whole text is kept
+    HiveFileText* m_fileText; // none: every key is written anew
     Status m_status;
     std::string m_out;
     std::string m_path; // the escaped path of the key being written
@@ -72,9 +77,11 @@ void Writer::handOver()
 void Writer::writeKey(const RegistryKey& key)
 {
     if (!key.values().empty() || key.subkeys().empty() || key.keyClass() || key.isLink()) {
-        writeKeyHeader(key);
-        for (const RegistryValue& value : key.values())
-            writeValue(value);
+        if (!copyFileText(key)) {
+            writeKeyHeader(key);
+            for (const RegistryValue& value : key.values())
+                writeValue(value);
+        }
         handOver();
     }
     for (const KeyPtr& subkey : key.subkeys()) {
@@ -87,6 +94,19 @@ void Writer::writeKey(const RegistryKey& key)
         writeKey(*subkey);
         m_path.resize(parentLength);
     }
+}
+
+// The block as it stands in the file, after the empty line that comes before every key.
+bool Writer::copyFileText(const RegistryKey& key)
+{
+    const FileTextSpan span = key.fileText();
+    if (!m_fileText || span.length == 0)
+        return false;
+    m_out.push_back('\n');
+    if (m_fileText->appendTo(m_out, span))
+        return true;
+    m_out.pop_back();
+    return false;
 }
 
 void Writer::writeKeyHeader(const RegistryKey& key)
@@ -171,12 +191,12 @@ template <class Number> void Writer::appendNumber(Number number, int base, int m
 
 std::string writeWineRegistry(std::string_view header, const RegistryKey& root, std::size_t sizeHint)
 {
-    return Writer(sizeHint, nullptr).write(header, root);
+    return Writer(sizeHint, nullptr, nullptr).write(header, root);
 }
 
-Status writeWineRegistry(std::string_view header, const RegistryKey& root, const TextSink& sink)
+Status writeWineRegistry(std::string_view header, const RegistryKey& root, const TextSink& sink, HiveFileText* fileText)
 {
-    return Writer(kPieceSize, &sink).writeTo(header, root);
+    return Writer(kPieceSize, &sink, fileText).writeTo(header, root);
 }
 
 } // namespace kestrova::platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/registry/HiveFileText.h"
 #include "platform/registry/RegistryKey.h"
 
 #include <functional>
@@ -16,8 +17,11 @@ namespace kestrova::platform {
 std::string writeWineRegistry(std::string_view header, const RegistryKey& root, std::size_t sizeHint = 0);
 
 // Hands the text to `sink` in pieces of about a megabyte as it is made, so that the text of a
-// large hive never stands whole in memory; stops at the first piece the sink refuses.
+// large hive never stands whole in memory; stops at the first piece the sink refuses. Given the
+// text of the file the tree was read from, a key that is still as its block there says is written
+// as that block stands.
 using TextSink = std::function<Status(std::string_view)>;
-Status writeWineRegistry(std::string_view header, const RegistryKey& root, const TextSink& sink);
+Status writeWineRegistry(std::string_view header, const RegistryKey& root, const TextSink& sink,
+                         HiveFileText* fileText = nullptr);
 
 } // namespace kestrova::platform
