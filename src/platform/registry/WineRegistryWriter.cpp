@@ -5,6 +5,7 @@
 #include "platform/registry/WrappedHex.h"
 
 #include <charconv>
+#include <vector>
 
 namespace kestrova::platform {
 
@@ -53,6 +54,7 @@ class Writer {
     void handOver();
     void writeKey(const RegistryKey& key);
     bool copyFileText(const RegistryKey& key);
+    const std::string& escapedPath();
     void writeKeyHeader(const RegistryKey& key);
     void writeValue(const RegistryValue& value);
     void writeString(const RegistryValue& value);
@@ -63,7 +65,11 @@ class Writer {
     HiveFileText* m_fileText; // none: every key is written anew
     Status m_status;
     std::string m_out;
-    std::string m_path; // the escaped path of the key being written
+    // The keys from below the root down to the one being written. Their escaped path is made
+    // only as far as a key written anew needs it: most keys are copied from the file.
+    std::vector<const RegistryKey*> m_trail;
+    std::string m_path;                  // the escaped path of the first m_pathEnds.size() keys of m_trail
+    std::vector<std::size_t> m_pathEnds; // where each of their names ends in m_path
 };
 
 void Writer::handOver()
@@ -87,13 +93,25 @@ void Writer::writeKey(const RegistryKey& key)
     for (const KeyPtr& subkey : key.subkeys()) {
         if (!m_status)
             return;
-        const std::size_t parentLength = m_path.size();
-        if (parentLength != 0)
-            m_path.append("\\\\");
-        appendEscapedWineText(m_path, subkey->name(), EscapeContext::KeyName);
+        m_trail.push_back(subkey.get());
         writeKey(*subkey);
-        m_path.resize(parentLength);
+        m_trail.pop_back();
+        if (m_pathEnds.size() > m_trail.size()) {
+            m_pathEnds.resize(m_trail.size());
+            m_path.resize(m_pathEnds.empty() ? 0 : m_pathEnds.back());
+        }
     }
+}
+
+const std::string& Writer::escapedPath()
+{
+    for (std::size_t i = m_pathEnds.size(); i < m_trail.size(); ++i) {
+        if (i != 0)
+            m_path.append("\\\\");
+        appendEscapedWineText(m_path, m_trail[i]->name(), EscapeContext::KeyName);
+        m_pathEnds.push_back(m_path.size());
+    }
+    return m_path;
 }
 
 // The block as it stands in the file, after the empty line that comes before every key.
@@ -111,7 +129,7 @@ bool Writer::copyFileText(const RegistryKey& key)
 
 void Writer::writeKeyHeader(const RegistryKey& key)
 {
-    m_out.append("\n[").append(m_path).append("] ");
+    m_out.append("\n[").append(escapedPath()).append("] ");
     appendNumber(unixSecondsOfFileTime(key.lastWriteTime()), 10);
     m_out.append("\n#time=");
     // The high half without leading zeros, then the low half in eight digits.
