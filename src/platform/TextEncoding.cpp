@@ -9,15 +9,23 @@ namespace kestrova::platform {
 
 std::string toUtf8(std::u16string_view text)
 {
-    // ASCII, the common case, is copied unit for byte into a string sized once; from the first
-    // unit beyond it on, the rest is encoded unit by unit.
-    std::string out(text.size(), '\0');
+    std::string out;
+    appendUtf8(out, text);
+    return out;
+}
+
+void appendUtf8(std::string& out, std::u16string_view text)
+{
+    // ASCII, the common case, is copied unit for byte into room made once; from the first unit
+    // beyond it on, the rest is encoded unit by unit.
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
     std::size_t i = 0;
     for (; i < text.size() && text[i] < 0x80; ++i)
-        out[i] = static_cast<char>(text[i]);
+        out[start + i] = static_cast<char>(text[i]);
     if (i == text.size())
-        return out;
-    out.resize(i);
+        return;
+    out.resize(start + i);
     for (; i < text.size(); ++i) {
         std::uint32_t cp = text[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -41,7 +49,6 @@ std::string toUtf8(std::u16string_view text)
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
-    return out;
 }
 
 namespace {

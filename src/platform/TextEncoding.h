@@ -14,6 +14,7 @@
 namespace kestrova::platform {
 
 std::string toUtf8(std::u16string_view text);
+void appendUtf8(std::string& out, std::u16string_view text);
 // Invalid UTF-8 bytes each become the unit of the same value (as a Latin-1 reading would),
 // so no input is lost or rejected.
 std::u16string toUtf16(std::string_view text);

@@ -69,9 +69,8 @@ class SectionList {
 
 std::string valueRemovalLine(std::string_view name)
 {
-    const std::string start = name.empty()
-                                  ? std::string("@")
-                                  : "\"" + platform::toUtf8(platform::escapeRegText(platform::toUtf16(name))) + "\"";
+    const std::string start =
+        name.empty() ? std::string("@") : "\"" + platform::escapeRegText(platform::toUtf16(name)) + "\"";
     return start + "=-" + std::string(kLineEnd);
 }
 

@@ -168,10 +168,13 @@ Status UndoFile::append(std::string_view entry)
             return started;
     }
     const platform::RegTextCoding coding = writing().coding;
-    const auto host = undoHost();
-    if (!host)
-        return host.error();
-    Status appended = m_appender.append(*host, coding.encode(platform::toUtf16(entry)));
+    // The path resolved once is used as it stands: a copy of it per record costs as much as
+    // the record's own conversion.
+    if (m_undoHost.empty()) {
+        if (const auto host = undoHost(); !host)
+            return host.error();
+    }
+    Status appended = m_appender.append(m_undoHost, coding.encode(platform::toUtf16(entry)));
     if (appended)
         m_unflushed = true;
     return appended;
@@ -336,7 +339,7 @@ Status UndoFile::recordAbsentValue(std::string_view fullKeyPath, std::string_vie
 
 std::string EscapeRegData(std::string_view data)
 {
-    return platform::toUtf8(platform::escapeRegText(platform::toUtf16(data)));
+    return platform::escapeRegText(platform::toUtf16(data));
 }
 
 std::string EscapeRegName(std::string_view name)

@@ -1,5 +1,7 @@
 #include "platform/regedit/RegEscapes.h"
 
+#include "platform/TextEncoding.h"
+
 namespace kestrova::platform {
 
 namespace {
@@ -11,34 +13,41 @@ bool needsEscape(char16_t unit)
 
 } // namespace
 
-std::u16string escapeRegText(std::u16string_view text)
+std::string escapeRegText(std::u16string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size() + 8);
+    std::string out;
+    appendEscapedRegText(out, text);
+    return out;
+}
+
+std::size_t appendEscapedRegText(std::string& out, std::u16string_view text)
+{
+    std::size_t escapes = 0;
     for (std::size_t i = 0; i < text.size();) {
-        // A run of units that need no escape is copied whole.
+        // A run of units that need no escape is converted whole.
         std::size_t escaped = i;
         while (escaped < text.size() && !needsEscape(text[escaped]))
             ++escaped;
-        out.append(text.substr(i, escaped - i));
+        appendUtf8(out, text.substr(i, escaped - i));
         if (escaped == text.size())
             break;
         switch (text[escaped]) {
         case u'\\':
-            out += u"\\\\";
+            out += "\\\\";
             break;
         case u'"':
-            out += u"\\\"";
+            out += "\\\"";
             break;
         case u'\n':
-            out += u"\\n";
+            out += "\\n";
             break;
         default: // u'\r'
-            out += u"\\r";
+            out += "\\r";
         }
+        ++escapes;
         i = escaped + 1;
     }
-    return out;
+    return text.size() + escapes;
 }
 
 Result<QuotedText> readQuotedText(std::u16string_view line, std::size_t start)

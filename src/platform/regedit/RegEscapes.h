@@ -12,7 +12,10 @@
 
 namespace kestrova::platform {
 
-std::u16string escapeRegText(std::u16string_view text);
+// The text escaped, in UTF-8.
+std::string escapeRegText(std::u16string_view text);
+// Appends the text escaped, in UTF-8; returns how many UTF-16 units the escaped text takes.
+std::size_t appendEscapedRegText(std::string& out, std::u16string_view text);
 
 struct QuotedText {
     std::u16string text; // unescaped

@@ -14,24 +14,24 @@ namespace {
 
 // The text of a REG_SZ whose string form reads back to the same bytes (even length, one
 // terminating NUL and no NUL before it), without its NUL; none for any other value.
-std::optional<std::u16string> exactStringForm(const RegValueData& value)
+std::optional<std::u16string> exactStringForm(std::uint32_t type, std::span<const std::uint8_t> data)
 {
-    if (value.type != REG_SZ || value.data.size() < 2 || value.data.size() % 2 != 0)
+    if (type != REG_SZ || data.size() < 2 || data.size() % 2 != 0)
         return std::nullopt;
-    std::u16string units = utf16FromBytes(value.data);
+    std::u16string units = utf16FromBytes(data);
     if (units.find(u'\0') != units.size() - 1)
         return std::nullopt;
     units.pop_back();
     return units;
 }
 
-std::string dwordData(const std::vector<std::uint8_t>& data)
+void appendDword(std::string& line, std::span<const std::uint8_t> data)
 {
     const std::uint32_t number =
         data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
     char text[16];
     std::snprintf(text, sizeof text, "dword:%08x", number);
-    return text;
+    line += text;
 }
 
 std::string hexKeyword(std::uint32_t type)
@@ -45,23 +45,25 @@ std::string hexKeyword(std::uint32_t type)
 
 // The bytes a hex line shows: the value's own, or, for text written in an 8-bit coding, its text
 // in that coding (`converted` holds them then).
-std::span<const std::uint8_t> hexBytes(const RegValueData& value, const RegTextCoding& coding, std::string& converted)
+std::span<const std::uint8_t> hexBytes(std::uint32_t type, std::span<const std::uint8_t> data,
+                                       const RegTextCoding& coding, std::string& converted)
 {
-    if (!hexIsEightBitText(value.type, coding))
-        return value.data;
-    std::u16string units = utf16FromBytes(value.data);
-    if (value.data.size() % 2 != 0)
-        units += static_cast<char16_t>(value.data.back());
+    if (!hexIsEightBitText(type, coding))
+        return data;
+    std::u16string units = utf16FromBytes(data);
+    if (data.size() % 2 != 0)
+        units += static_cast<char16_t>(data.back());
     converted = coding.encode(units);
     return {reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size()};
 }
 
-std::u16string inQuotes(std::u16string_view text)
+// Appends the text in quotes; returns how many UTF-16 units that took.
+std::size_t appendQuoted(std::string& line, std::u16string_view text)
 {
-    std::u16string out(1, u'"');
-    out += escapeRegText(text);
-    out += u'"';
-    return out;
+    line += '"';
+    const std::size_t width = appendEscapedRegText(line, text);
+    line += '"';
+    return width + 2;
 }
 
 } // namespace
@@ -73,22 +75,31 @@ bool hexIsEightBitText(std::uint32_t type, const RegTextCoding& coding)
 
 // Each part is made in UTF-8 at once; the line's width for the hex wrap counts UTF-16 units, as
 // the platform counts them.
-std::string regValueLine(std::string_view name, const RegValueData& value, const RegTextCoding& coding)
+std::string regValueLine(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data,
+                         const RegTextCoding& coding)
 {
-    const std::u16string start = name.empty() ? std::u16string(u"@=") : inQuotes(toUtf16(name)) + u'=';
-    std::string line = toUtf8(start);
-    if (const auto text = exactStringForm(value)) {
-        line += toUtf8(inQuotes(*text));
-    } else if (value.type == REG_DWORD && value.data.size() == 4) {
-        line += dwordData(value.data);
+    std::string line;
+    const std::size_t nameWidth = name.empty() ? 1 : appendQuoted(line, name);
+    if (name.empty())
+        line += '@';
+    line += '=';
+    if (const auto text = exactStringForm(type, data)) {
+        appendQuoted(line, *text);
+    } else if (type == REG_DWORD && data.size() == 4) {
+        appendDword(line, data);
     } else {
-        const std::string keyword = hexKeyword(value.type);
+        const std::string keyword = hexKeyword(type);
         line += keyword;
         std::string converted;
-        appendWrappedHex(line, hexBytes(value, coding, converted), start.size() + keyword.size(), "\\\r\n");
+        appendWrappedHex(line, hexBytes(type, data, coding, converted), nameWidth + 1 + keyword.size(), "\\\r\n");
     }
     line += "\r\n";
     return line;
+}
+
+std::string regValueLine(std::string_view name, const RegValueData& value, const RegTextCoding& coding)
+{
+    return regValueLine(toUtf16(name), value.type, value.data, coding);
 }
 
 } // namespace kestrova::platform

@@ -291,7 +291,7 @@ const WineDeparture kWineDepartures[] = {
          const std::u16string units = utf16FromBytes(*bytes);
          const std::size_t nul = units.find(u'\0');
          return nul != std::u16string::npos && nul + 1 != units.size() &&
-                wine == nameOf(ours, "=hex(1):") + "=\"" + toUtf8(escapeRegText(units.substr(0, nul))) + "\"";
+                wine == nameOf(ours, "=hex(1):") + "=\"" + escapeRegText(units.substr(0, nul)) + "\"";
      }},
     {"A REG_DWORD whose data is not 4 bytes long: Wine writes dword: of the first four bytes, reading past "
      "shorter data (the missing bytes are whatever lies behind it) and dropping the rest of longer data; "
