@@ -4,9 +4,11 @@
 #include "platform/machine/AtomicFile.h"
 #include "platform/regedit/RegRootKeys.h"
 #include "platform/regedit/RegValueLine.h"
+#include "platform/registry/RegistryWalker.h"
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kestrova::platform {
 
@@ -20,7 +22,11 @@ constexpr std::size_t kMaxDepth = 512;
 // piece does not count, small enough that a whole hive's export never sits in memory.
 constexpr std::size_t kPieceSize = 1 << 16;
 
-class SubtreeWriter {
+// Writes a subtree key by key. The registry shows the subtree in one walk (RegistryWalker), names
+// and values as stored, with no handle per key. The walk shows a link but does not follow it; the
+// platform's editor follows it, writing the target's subtree under the link's name, so a link is
+// written through handles: opened (which follows it), then its target's keys each opened in turn.
+class SubtreeWriter final : public RegistryWalker {
   public:
     SubtreeWriter(Registry& registry, RegTextCoding coding, std::string topPath, const ExportSink& sink)
         : m_registry(registry), m_coding(coding), m_topPath(std::move(topPath)), m_sink(sink)
@@ -29,34 +35,101 @@ class SubtreeWriter {
 
     Status writeAll(RegHandle key)
     {
-        m_path = m_topPath;
-        if (Status written = write(key, m_topPath, 0); !written)
-            return written;
+        m_top = key;
+        const WinStatus walked = m_registry.walkTree(key, *this);
+        if (walked != ERROR_SUCCESS)
+            return Error{"cannot read " + m_topPath + " (error " + std::to_string(walked) + ")"};
+        if (!m_status)
+            return m_status;
         return handOn();
     }
 
-  private:
-    // Writes the key whose path is m_path, its last part `name` (the whole path for the top).
-    Status write(RegHandle key, std::string_view name, std::size_t depth)
+    bool enterKey(std::u16string_view name, int depth, bool isLink) override
     {
-        if (depth > kMaxDepth)
-            return Error{"the subtree of " + m_topPath + " leads into a loop of links"};
+        endKey();
+        if (!m_status)
+            return false;
+        const auto level = static_cast<std::size_t>(depth);
+        m_pathEnds.resize(level);
+        if (level == 0) {
+            m_path = m_topPath;
+        } else {
+            m_path.resize(m_pathEnds.back());
+            m_path += '\\';
+            appendUtf8(m_path, name);
+        }
+        m_pathEnds.push_back(m_path.size());
+        if (isLink) {
+            m_status = writeLink(level);
+            return false;
+        }
+        m_status = beginKey(level == 0 ? std::string_view(m_topPath)
+                                       : std::string_view(m_path).substr(m_pathEnds[level - 1] + 1));
+        return m_status.ok();
+    }
+
+    void value(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
+    {
+        m_piece += regValueLine(name, type, data, m_coding);
+    }
+
+    void leaveKey() override { endKey(); }
+
+  private:
+    // Starts the block of the key whose path is m_path, its last part `name` (the whole path for
+    // the top).
+    Status beginKey(std::string_view name)
+    {
         if (name.find_first_of("\r\n") != std::string_view::npos)
             return Error{"the key name holds a line break and cannot be written in a .reg file: " + m_path};
         m_piece += '[';
         m_piece += m_path;
         m_piece += "]\r\n";
-        if (Status values = writeValues(key, m_path); !values)
-            return values;
+        m_keyOpen = true;
+        return {};
+    }
+
+    // Ends the block of the key begun last, once its values are written.
+    void endKey()
+    {
+        if (!m_keyOpen)
+            return;
+        m_keyOpen = false;
         m_piece += "\r\n";
-        if (m_piece.size() >= kPieceSize) {
-            if (Status handed = handOn(); !handed)
-                return handed;
-        }
+        if (m_piece.size() >= kPieceSize && m_status)
+            m_status = handOn();
+    }
+
+    // A link at m_path, `depth` below the top. A link whose target is gone has nothing to
+    // export; the platform's editor skips it too.
+    Status writeLink(std::size_t depth)
+    {
+        RegHandle link = 0;
+        const std::string_view below = std::string_view(m_path).substr(m_topPath.size() + 1);
+        if (m_registry.openKey(m_top, below, KEY_READ, link) != ERROR_SUCCESS)
+            return {};
+        const std::string name = m_path.substr(m_pathEnds[depth - 1] + 1);
+        Status written = writeThroughHandles(link, name, depth);
+        m_registry.closeKey(link);
+        return written;
+    }
+
+    // Writes the key whose path is m_path, and its subtree, through handles.
+    Status writeThroughHandles(RegHandle key, std::string_view name, std::size_t depth)
+    {
+        if (depth > kMaxDepth)
+            return Error{"the subtree of " + m_topPath + " leads into a loop of links"};
+        if (Status begun = beginKey(name); !begun)
+            return begun;
+        if (Status values = writeValues(key); !values)
+            return values;
+        endKey();
+        if (!m_status)
+            return m_status;
         return writeSubkeys(key, depth);
     }
 
-    Status writeValues(RegHandle key, const std::string& path)
+    Status writeValues(RegHandle key)
     {
         std::string name;
         RegValueData value;
@@ -65,7 +138,7 @@ class SubtreeWriter {
             if (status == ERROR_NO_MORE_ITEMS)
                 return {};
             if (status != ERROR_SUCCESS)
-                return Error{"cannot read the values of " + path + " (error " + std::to_string(status) + ")"};
+                return Error{"cannot read the values of " + m_path + " (error " + std::to_string(status) + ")"};
             m_piece += regValueLine(name, value, m_coding);
         }
     }
@@ -82,11 +155,10 @@ class SubtreeWriter {
             if (status != ERROR_SUCCESS)
                 return Error{"cannot list the subkeys of " + m_path + " (error " + std::to_string(status) + ")"};
             RegHandle subkey = 0;
-            // A link whose target is gone has nothing to export; the platform's editor skips it too.
             if (m_registry.openKey(key, name, KEY_READ, subkey) != ERROR_SUCCESS)
                 continue;
             m_path.append(1, '\\').append(name);
-            Status written = write(subkey, name, depth + 1);
+            Status written = writeThroughHandles(subkey, name, depth + 1);
             m_registry.closeKey(subkey);
             if (!written)
                 return written;
@@ -105,8 +177,12 @@ class SubtreeWriter {
     RegTextCoding m_coding;
     std::string m_topPath;
     const ExportSink& m_sink;
+    RegHandle m_top = 0;
+    Status m_status; // the first failure, which ends the walk
     std::string m_piece;
-    std::string m_path; // of the key being written
+    std::string m_path;                  // of the key being written
+    std::vector<std::size_t> m_pathEnds; // where the path of each key from the top down to it ends
+    bool m_keyOpen = false;              // whether the block of the key begun last awaits its end
 };
 
 } // namespace

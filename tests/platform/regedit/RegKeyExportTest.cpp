@@ -125,6 +125,39 @@ TEST(RegKeyExport, FollowsLinksUnderTheLinksName)
               "\"V\"=\"in target\"\r\n\r\n");
 }
 
+// The keys after a followed link, beside it and above it, are written under their own paths.
+TEST(RegKeyExport, KeysAfterAFollowedLinkKeepTheirPaths)
+{
+    TestMachine machine(TestMachine::Contents::Bare);
+    machine.systemReg(R"([Software\\Target\\Inner] 1797108728
+"V"="in target"
+
+[Software\\Tree\\A\\Link] 1797108728
+#link
+"SymbolicLinkValue"=hex(6):5c,00,52,00,65,00,67,00,69,00,73,00,74,00,72,00,79,00,5c,00,4d,00,61,00,63,00,\
+  68,00,69,00,6e,00,65,00,5c,00,53,00,6f,00,66,00,74,00,77,00,61,00,72,00,65,00,5c,00,54,00,61,00,72,00,\
+  67,00,65,00,74,00
+
+[Software\\Tree\\A\\Z] 1797108728
+"z"="beside"
+
+[Software\\Tree\\B] 1797108728
+"b"="above"
+)");
+    const auto registry = machine.loadRegistry();
+    EXPECT_EQ(exported(*registry, "HKEY_LOCAL_MACHINE\\Software\\Tree"),
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tree]\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tree\\A]\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tree\\A\\Link]\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tree\\A\\Link\\Inner]\r\n"
+              "\"V\"=\"in target\"\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tree\\A\\Z]\r\n"
+              "\"z\"=\"beside\"\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tree\\B]\r\n"
+              "\"b\"=\"above\"\r\n\r\n");
+}
+
 TEST(RegKeyExport, RefusesALoopOfLinks)
 {
     TestMachine machine(TestMachine::Contents::Bare);
