@@ -6,6 +6,7 @@
 #include "platform/regedit/RegValueLine.h"
 #include "platform/registry/RegistryWalker.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -70,7 +71,7 @@ class SubtreeWriter final : public RegistryWalker {
 
     void value(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override
     {
-        m_piece += regValueLine(name, type, data, m_coding);
+        appendRegValueLine(m_piece, name, type, data, m_coding);
     }
 
     void leaveKey() override { endKey(); }
@@ -80,7 +81,7 @@ class SubtreeWriter final : public RegistryWalker {
     // the top).
     Status beginKey(std::string_view name)
     {
-        if (name.find_first_of("\r\n") != std::string_view::npos)
+        if (std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }))
             return Error{"the key name holds a line break and cannot be written in a .reg file: " + m_path};
         m_piece += '[';
         m_piece += m_path;

@@ -75,31 +75,31 @@ bool hexIsEightBitText(std::uint32_t type, const RegTextCoding& coding)
 
 // Each part is made in UTF-8 at once; the line's width for the hex wrap counts UTF-16 units, as
 // the platform counts them.
-std::string regValueLine(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data,
-                         const RegTextCoding& coding)
+void appendRegValueLine(std::string& out, std::u16string_view name, std::uint32_t type,
+                        std::span<const std::uint8_t> data, const RegTextCoding& coding)
 {
-    std::string line;
-    const std::size_t nameWidth = name.empty() ? 1 : appendQuoted(line, name);
+    const std::size_t nameWidth = name.empty() ? 1 : appendQuoted(out, name);
     if (name.empty())
-        line += '@';
-    line += '=';
+        out += '@';
+    out += '=';
     if (const auto text = exactStringForm(type, data)) {
-        appendQuoted(line, *text);
+        appendQuoted(out, *text);
     } else if (type == REG_DWORD && data.size() == 4) {
-        appendDword(line, data);
+        appendDword(out, data);
     } else {
         const std::string keyword = hexKeyword(type);
-        line += keyword;
+        out += keyword;
         std::string converted;
-        appendWrappedHex(line, hexBytes(type, data, coding, converted), nameWidth + 1 + keyword.size(), "\\\r\n");
+        appendWrappedHex(out, hexBytes(type, data, coding, converted), nameWidth + 1 + keyword.size(), "\\\r\n");
     }
-    line += "\r\n";
-    return line;
+    out += "\r\n";
 }
 
 std::string regValueLine(std::string_view name, const RegValueData& value, const RegTextCoding& coding)
 {
-    return regValueLine(toUtf16(name), value.type, value.data, coding);
+    std::string line;
+    appendRegValueLine(line, toUtf16(name), value.type, value.data, coding);
+    return line;
 }
 
 } // namespace kestrova::platform

@@ -21,9 +21,9 @@ namespace kestrova::platform {
 // stored UTF-16; odd-length data cannot be expressed that way, so its last byte is written as a
 // character of its own and comes back followed by a zero byte.
 std::string regValueLine(std::string_view name, const RegValueData& value, const RegTextCoding& coding);
-// The same from the name as stored (UTF-16) and the stored bytes.
-std::string regValueLine(std::u16string_view name, std::uint32_t type, std::span<const std::uint8_t> data,
-                         const RegTextCoding& coding);
+// The same from the name as stored (UTF-16) and the stored bytes, appended to `out`.
+void appendRegValueLine(std::string& out, std::u16string_view name, std::uint32_t type,
+                        std::span<const std::uint8_t> data, const RegTextCoding& coding);
 
 // Whether string-type hex bytes of this type are 8-bit text in a file of this coding.
 bool hexIsEightBitText(std::uint32_t type, const RegTextCoding& coding);
