@@ -22,7 +22,9 @@ same size (which the file system then frees).
 The copies of the hive are written out to the disk before the programs that use them are timed.
 Each figure is the median of the rounds: wall time, its ratio to `wc -l` of the same hive (the
 floor of touching every byte once), the hive's MB/s, the processor time, and the child's peak
-memory against the hive's size. The machine is shared, so compare ratios taken in one run: with
+memory against the hive's size. A round runs the preview and the real clean one right after the
+other, each on a fresh machine, the preview first in every other round; the real clean's ratio to
+its preview is the median of the rounds' ratios. The machine is shared, so compare ratios taken in one run: with
 --baseline, another build is timed in turn with this one, round by round, and the run also says
 whether the two builds' preview output and undo file are byte for byte the same.
 """
@@ -74,9 +76,9 @@ def generated_hive(folder, keys):
     return hive
 
 
-def fresh_machine(folder, hive):
+def fresh_machine(folder, hive, name="machine"):
     """A machine with a pristine copy of the hive, drive C: shared, no undo files of earlier runs."""
-    machine = os.path.join(folder, "machine")
+    machine = os.path.join(folder, name)
     shutil.rmtree(machine, ignore_errors=True)
     os.makedirs(os.path.join(machine, "dosdevices"))
     shutil.copyfile(hive, os.path.join(machine, "system.reg"))
@@ -84,12 +86,21 @@ def fresh_machine(folder, hive):
         shutil.copyfile(os.path.join(folder, user_hive), os.path.join(machine, user_hive))
     drive = os.path.join(folder, "drive_c")
     os.symlink(drive, os.path.join(machine, "dosdevices", "c:"))
-    for leftover in (os.path.join(drive, "windows", "system32", "KvUndo.reg"),):
+    clear_undo_files(folder)
+    settle_disk()
+    return machine
+
+
+def clear_undo_files(folder):
+    drive = os.path.join(folder, "drive_c")
+    for leftover in (undo_file(folder),):
         if os.path.exists(leftover):
             os.remove(leftover)
     shutil.rmtree(os.path.join(drive, "Program Files", "NT Kestrova", "Keys"), ignore_errors=True)
-    settle_disk()
-    return machine
+
+
+def undo_file(folder):
+    return os.path.join(folder, "drive_c", "windows", "system32", "KvUndo.reg")
 
 
 def settle_disk():
@@ -130,24 +141,42 @@ class Build:
 OPERATIONS = ("preview", "load+save", "export", "real clean")
 
 
-def measure_round(build, folder, hive, work):
+def measure_round(build, folder, hive, work, preview_first):
+    """The preview and the real clean run one right after the other, each on a fresh machine of
+    its own, so that their ratio is taken under the same load of the machine; which goes first
+    alternates from round to round, as the first of the two finds the machine's memory as the
+    round before left it."""
     machine = fresh_machine(folder, hive)
-    preview_file = os.path.join(work, "preview.txt")
-    with open(preview_file, "wb") as preview:
-        build.runs["preview"].append(timed([build.program, "--machine", machine, "clean", "--dry-run"], preview))
-    copy = os.path.join(work, "system.reg")
-    shutil.copyfile(hive, copy)
-    settle_disk()
-    build.runs["load+save"].append(timed([build.hive_bench, copy]))
     export = os.path.join(work, "export.reg")
     build.runs["export"].append(timed([build.program, "--machine", machine, "regedit", "/E", export,
                                        "HKEY_LOCAL_MACHINE"]))
     os.remove(export)
-    build.runs["real clean"].append(timed([build.program, "--machine", machine, "clean"]))
-    with open(preview_file, "rb") as preview:
-        build.preview = preview.read()
-    with open(os.path.join(folder, "drive_c", "windows", "system32", "KvUndo.reg"), "rb") as undo:
-        build.undo = undo.read()
+    cleaned = fresh_machine(folder, hive, "cleaned")
+    preview_file = os.path.join(work, "preview.txt")
+
+    def preview():
+        with open(preview_file, "wb") as output:
+            build.runs["preview"].append(timed([build.program, "--machine", machine, "clean", "--dry-run"], output))
+
+    def real_clean():
+        build.runs["real clean"].append(timed([build.program, "--machine", cleaned, "clean"]))
+        with open(undo_file(folder), "rb") as undo:
+            build.undo = undo.read()
+        clear_undo_files(folder)
+
+    for run in (preview, real_clean) if preview_first else (real_clean, preview):
+        run()
+    with open(preview_file, "rb") as output:
+        build.preview = output.read()
+    copy = os.path.join(work, "system.reg")
+    shutil.copyfile(hive, copy)
+    settle_disk()
+    build.runs["load+save"].append(timed([build.hive_bench, copy]))
+
+
+def paired_ratios(build):
+    """Each round's real clean against that round's preview."""
+    return [real[0] / preview[0] for preview, real in zip(build.runs["preview"], build.runs["real clean"])]
 
 
 def bench_size(options, builds, keys):
@@ -158,11 +187,11 @@ def bench_size(options, builds, keys):
     floors, replacements = [], []
     for build in builds:
         build.start_size()
-    for _ in range(options.rounds):
+    for round_number in range(options.rounds):
         floors.append(timed(["wc", "-l", hive]))
         replacements.append(replace_floor(hive, work))
         for build in builds:  # in turn, so that each round's load falls on every build alike
-            measure_round(build, options.folder, hive, work)
+            measure_round(build, options.folder, hive, work, round_number % 2 == 0)
     keys_in_hive = sum(1 for line in open(hive, "rb") if line.startswith(b"["))
     floor = statistics.median(run[0] for run in floors)
     replacing = statistics.median(run[0] for run in replacements)
@@ -175,9 +204,12 @@ def bench_size(options, builds, keys):
         if len(builds) > 1:
             print(" %s" % build.name)
         seconds = {operation: report(operation, build.runs[operation], floor, size) for operation in OPERATIONS}
-        print("  real clean = %.2fx its preview; it adds %.2f s to it, %.2f s beyond replacing the hive"
-              % (seconds["real clean"] / seconds["preview"], seconds["real clean"] - seconds["preview"],
-                 seconds["real clean"] - seconds["preview"] - replacing))
+        ratios = paired_ratios(build)
+        print("  real clean = %.2fx its preview (median of the rounds' ratios, %.2fx to %.2fx; %.2fx of the"
+              " medians)" % (statistics.median(ratios), min(ratios), max(ratios),
+                             seconds["real clean"] / seconds["preview"]))
+        print("  it adds %.2f s to its preview, %.2f s beyond replacing the hive"
+              % (seconds["real clean"] - seconds["preview"], seconds["real clean"] - seconds["preview"] - replacing))
     if len(builds) > 1:
         baseline, current = builds
         def ratio(operation, field):
