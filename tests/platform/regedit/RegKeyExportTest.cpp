@@ -1,5 +1,6 @@
 #include "platform/regedit/RegKeyExport.h"
 
+#include "../registry/RegistryFixture.h"
 #include "../registry/RegistryTestSupport.h"
 #include "RegistryTree.h"
 #include "platform/TextEncoding.h"
@@ -129,21 +130,11 @@ TEST(RegKeyExport, FollowsLinksUnderTheLinksName)
 TEST(RegKeyExport, KeysAfterAFollowedLinkKeepTheirPaths)
 {
     TestMachine machine(TestMachine::Contents::Bare);
-    machine.systemReg(R"([Software\\Target\\Inner] 1797108728
-"V"="in target"
-
-[Software\\Tree\\A\\Link] 1797108728
-#link
-"SymbolicLinkValue"=hex(6):5c,00,52,00,65,00,67,00,69,00,73,00,74,00,72,00,79,00,5c,00,4d,00,61,00,63,00,\
-  68,00,69,00,6e,00,65,00,5c,00,53,00,6f,00,66,00,74,00,77,00,61,00,72,00,65,00,5c,00,54,00,61,00,72,00,\
-  67,00,65,00,74,00
-
-[Software\\Tree\\A\\Z] 1797108728
-"z"="beside"
-
-[Software\\Tree\\B] 1797108728
-"b"="above"
-)");
+    machine.systemReg("[Software\\\\Target\\\\Inner] 1797108728\n\"V\"=\"in target\"\n\n"
+                      "[Software\\\\Tree\\\\A\\\\Link] 1797108728\n" +
+                      support::linkLines(u"\\Registry\\Machine\\Software\\Target") +
+                      "\n[Software\\\\Tree\\\\A\\\\Z] 1797108728\n\"z\"=\"beside\"\n\n"
+                      "[Software\\\\Tree\\\\B] 1797108728\n\"b\"=\"above\"\n");
     const auto registry = machine.loadRegistry();
     EXPECT_EQ(exported(*registry, "HKEY_LOCAL_MACHINE\\Software\\Tree"),
               "Windows Registry Editor Version 5.00\r\n\r\n"
