@@ -150,7 +150,9 @@ TEST(HiveSavedText, NoOtherVersionOfTheFileIsCopiedFrom)
         ASSERT_TRUE(hive);
         const int fd = ::open(file.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
-        const std::string other(text.size(), ';');
+        // One byte longer, so that the rewrite shows in the file's stamp even within one tick of
+        // the file times.
+        const std::string other(text.size() + 1, ';');
         ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
         ::close(fd);
         EXPECT_EQ(savedText(*hive), writtenAnew(*hive));
