@@ -22,9 +22,10 @@ same size (which the file system then frees).
 The copies of the hive are written out to the disk before the programs that use them are timed.
 Each figure is the median of the rounds: wall time, its ratio to `wc -l` of the same hive (the
 floor of touching every byte once), the hive's MB/s, the processor time, and the child's peak
-memory against the hive's size. A round runs the preview and the real clean one right after the
-other, each on a fresh machine, the preview first in every other round; the real clean's ratio to
-its preview is the median of the rounds' ratios. The machine is shared, so compare ratios taken in one run: with
+memory against the hive's size, with the fastest round's time beside the median (a shared
+machine's load only ever adds time). A round runs the preview and the real clean one right after
+the other, each on a fresh machine, the preview first in every other round; the real clean's
+ratio to its preview is the median of the rounds' ratios, and also given for the fastest runs. The machine is shared, so compare ratios taken in one run: with
 --baseline, another build is timed in turn with this one, round by round, and the run also says
 whether the two builds' preview output and undo file are byte for byte the same.
 """
@@ -119,10 +120,11 @@ def replace_floor(hive, work):
 
 def report(name, runs, floor, size):
     seconds = statistics.median(run[0] for run in runs)
+    best = min(run[0] for run in runs)
     memory = max(run[1] for run in runs)
     processor = statistics.median(run[2] for run in runs)
-    print("  %-11s %7.2f s  %6.2fx wc -l  %7.1f MB/s  cpu %6.2f s  peak %6.0f MiB = %4.2fx the hive"
-          % (name, seconds, seconds / floor, size / seconds / 1e6, processor, memory / 2**20, memory / size))
+    print("  %-11s %7.2f s (best %5.2f s)  %6.2fx wc -l  %7.1f MB/s  cpu %6.2f s  peak %6.0f MiB = %4.2fx the hive"
+          % (name, seconds, best, seconds / floor, size / seconds / 1e6, processor, memory / 2**20, memory / size))
     return seconds
 
 
@@ -174,6 +176,11 @@ def measure_round(build, folder, hive, work, preview_first):
     build.runs["load+save"].append(timed([build.hive_bench, copy]))
 
 
+def best_time(build, operation):
+    """The fastest round: the machine's load only ever adds to a run's time."""
+    return min(run[0] for run in build.runs[operation])
+
+
 def paired_ratios(build):
     """Each round's real clean against that round's preview."""
     return [real[0] / preview[0] for preview, real in zip(build.runs["preview"], build.runs["real clean"])]
@@ -206,8 +213,9 @@ def bench_size(options, builds, keys):
         seconds = {operation: report(operation, build.runs[operation], floor, size) for operation in OPERATIONS}
         ratios = paired_ratios(build)
         print("  real clean = %.2fx its preview (median of the rounds' ratios, %.2fx to %.2fx; %.2fx of the"
-              " medians)" % (statistics.median(ratios), min(ratios), max(ratios),
-                             seconds["real clean"] / seconds["preview"]))
+              " medians, %.2fx of the best runs)" % (statistics.median(ratios), min(ratios), max(ratios),
+                                                    seconds["real clean"] / seconds["preview"],
+                                                    best_time(build, "real clean") / best_time(build, "preview")))
         print("  it adds %.2f s to its preview, %.2f s beyond replacing the hive"
               % (seconds["real clean"] - seconds["preview"], seconds["real clean"] - seconds["preview"] - replacing))
     if len(builds) > 1:
@@ -217,8 +225,9 @@ def bench_size(options, builds, keys):
                     / statistics.median(run[field] for run in baseline.runs[operation]))
 
         for operation in OPERATIONS:
-            print("  %-11s %s / %s: %.2fx the time, %.2fx the processor time"
-                  % (operation, current.name, baseline.name, ratio(operation, 0), ratio(operation, 2)))
+            print("  %-11s %s / %s: %.2fx the time (%.2fx in the best runs), %.2fx the processor time"
+                  % (operation, current.name, baseline.name, ratio(operation, 0),
+                     best_time(current, operation) / best_time(baseline, operation), ratio(operation, 2)))
         print("  preview output %s, undo file %s" % (
             "identical" if current.preview == baseline.preview else "DIFFERENT",
             "identical" if current.undo == baseline.undo else "DIFFERENT"))
