@@ -72,6 +72,21 @@ RegularFile::~RegularFile()
         ::close(m_fd);
 }
 
+std::size_t readAt(int fd, void* into, std::size_t length, std::uint64_t offset)
+{
+    auto* const bytes = static_cast<char*>(into);
+    std::size_t filled = 0;
+    while (filled < length) {
+        const ssize_t count = ::pread(fd, bytes + filled, length - filled, static_cast<off_t>(offset + filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        filled += static_cast<std::size_t>(count);
+    }
+    return filled;
+}
+
 Result<std::string> readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
                                     const std::string& shownName)
 {

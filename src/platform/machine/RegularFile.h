@@ -5,6 +5,7 @@
 
 #include "platform/Result.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,10 @@ class RegularFile {
     int m_fd = -1;
     std::uintmax_t m_size = 0;
 };
+
+// Reads up to `length` bytes of the open file `fd` from `offset` on, a read interrupted by a
+// signal being taken up again; fewer only at the end of the file, or when a read fails.
+std::size_t readAt(int fd, void* into, std::size_t length, std::uint64_t offset);
 
 // The whole of a regular file, refused with a message that says so when it holds more than
 // `maxBytes`. Errors name `shownName`.

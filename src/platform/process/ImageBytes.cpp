@@ -1,5 +1,7 @@
 #include "platform/process/ImageBytes.h"
 
+#include "platform/machine/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -53,17 +55,9 @@ const FileImageBytes::Block* FileImageBytes::block(std::uint64_t index) const
     const auto size = static_cast<std::size_t>(std::min(kBlockSize, m_size - start));
     // Not cleared first: the read fills it, or it is not kept.
     Block bytes{std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
-    std::size_t done = 0;
-    while (done < bytes.size) {
-        const ssize_t got =
-            ::pread(m_descriptor, bytes.data.get() + done, bytes.size - done, static_cast<off_t>(start + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            m_readFailed = true;
-            return nullptr;
-        }
-        done += static_cast<std::size_t>(got);
+    if (readAt(m_descriptor, bytes.data.get(), bytes.size, start) != bytes.size) {
+        m_readFailed = true;
+        return nullptr;
     }
     return remember(index, &m_blocks.emplace(index, std::move(bytes)).first->second);
 }

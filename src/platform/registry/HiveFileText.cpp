@@ -1,8 +1,6 @@
 #include "platform/registry/HiveFileText.h"
 
-#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kestrova::platform {
 
@@ -26,34 +24,20 @@ bool HiveFileText::appendTo(std::string& out, FileTextSpan span)
     if (!inStretch && span.length >= kStretchSize) {
         const std::size_t start = out.size();
         out.resize(start + span.length);
-        if (readUpTo(out.data() + start, span.length, span.offset) == span.length)
+        if (readAt(m_file.fd(), out.data() + start, span.length, span.offset) == span.length)
             return true;
         out.resize(start);
         return false;
     }
     if (!inStretch) {
         m_stretch.resize(kStretchSize);
-        m_stretch.resize(readUpTo(m_stretch.data(), kStretchSize, span.offset));
+        m_stretch.resize(readAt(m_file.fd(), m_stretch.data(), kStretchSize, span.offset));
         m_stretchStart = span.offset;
         if (span.length > m_stretch.size())
             return false;
     }
     out.append(m_stretch, static_cast<std::size_t>(span.offset - m_stretchStart), span.length);
     return true;
-}
-
-std::size_t HiveFileText::readUpTo(char* into, std::size_t length, std::uint64_t offset) const
-{
-    std::size_t filled = 0;
-    while (filled < length) {
-        const ssize_t count = ::pread(m_file.fd(), into + filled, length - filled, static_cast<off_t>(offset + filled));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        filled += static_cast<std::size_t>(count);
-    }
-    return filled;
 }
 
 } // namespace kestrova::platform

@@ -29,8 +29,6 @@ class HiveFileText {
 
   private:
     explicit HiveFileText(RegularFile file) : m_file(std::move(file)) {}
-    // Reads up to `length` bytes from `offset`: fewer at the end of the file, or when a read fails.
-    std::size_t readUpTo(char* into, std::size_t length, std::uint64_t offset) const;
 
     RegularFile m_file;
     std::string m_stretch; // the bytes of the file from m_stretchStart on
