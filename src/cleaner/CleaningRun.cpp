@@ -177,6 +177,9 @@ int CleaningRun::runPhases(bool& undoFileStarted, const ExceptionList& exception
     const platform::PathResolver::SteadyView steady(
         m_machine.paths(), m_options.dryRun ? std::nullopt : std::optional<std::chrono::nanoseconds>(lookLifetime));
     system::UndoFile undo(m_services, m_machine, m_ui, undoFileStarted);
+    // Whoever saves the registry while the run goes on (a program started outside, the windows
+    // closed meanwhile) puts the undo file's entries on the disk first.
+    const platform::ScopedBeforeSave undoFirst(m_machine.registry(), [this, &undo] { return putUndoOnDisk(undo); });
     RegistryRemoval removal(m_services.registry, undo, m_view, m_ui, m_options.dryRun);
     const FileReferenceCheck references(m_services.files, m_services.folders, m_services.drives);
     CleaningContext context{m_services, m_machine, exceptions, references, removal, m_view, m_ui, m_options, m_appDir};
@@ -184,23 +187,40 @@ int CleaningRun::runPhases(bool& undoFileStarted, const ExceptionList& exception
         for (const auto& phase : m_phases)
             phase->run(context);
     } catch (const UndoFileFailed&) {
-        // The user has been told; what was removed so far is recorded.
-        fail("the undo file " + undo.path() + " could not be written, so nothing more was removed");
+        // The user has been told.
+        if (undo.lostEntries()) {
+            keepRemovalsInMemory();
+            fail("the undo file " + undo.path() +
+                 " could not be written; nothing was saved, the registry is as it was");
+        } else {
+            fail("the undo file " + undo.path() + " could not be written, so nothing more was removed");
+        }
     }
-    if (platform::Status flushed = undo.flush(); !flushed) {
-        // Removals whose record may be lost must never reach the disk: the registry keeps them
-        // in memory only, and refuses to be saved.
-        m_machine.registry().keepChangesInMemory();
-        m_undoOnDisk = false;
-        const std::string reason = "the undo file could not be written to the disk: " + flushed.error().describe() +
-                                   "; nothing was saved, the registry is as it was";
+    if (platform::Status flushed = putUndoOnDisk(undo); !flushed)
         m_ui.ask("The undo file could not be written to the disk: " + flushed.error().describe() +
                      "\rNothing will be saved: the registry stays as it was.",
                  Buttons::Ok);
-        fail(reason);
-    }
     m_menuEntriesRemoved = context.menuEntriesRemoved;
     return removal.removedCount();
+}
+
+platform::Status CleaningRun::putUndoOnDisk(system::UndoFile& undo)
+{
+    platform::Status flushed = undo.flush();
+    if (!flushed) {
+        keepRemovalsInMemory();
+        fail("the undo file could not be written to the disk: " + flushed.error().describe() +
+             "; nothing was saved, the registry is as it was");
+    }
+    return flushed;
+}
+
+void CleaningRun::keepRemovalsInMemory()
+{
+    // Removals whose record may be lost must never reach the disk: the registry keeps them in
+    // memory only, and refuses to be saved.
+    m_machine.registry().keepChangesInMemory();
+    m_undoOnDisk = false;
 }
 
 void CleaningRun::saveRemovals(bool undoFileStarted)

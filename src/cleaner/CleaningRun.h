@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace kestrova::system {
+class UndoFile;
+}
+
 namespace kestrova::cleaner {
 
 // The main window's flags that a run reads and sets.
@@ -69,6 +73,9 @@ private:
     int runPhases(bool& undoFileStarted, const class ExceptionList& exceptions);
     // Saves the registry unless the undo file is not on the disk; a registry refused before any
     // file was written takes this run's undo file with it, since its removals did not happen.
+    // Flushes the undo file; when that fails, keeps the removals from the disk and says why.
+    platform::Status putUndoOnDisk(system::UndoFile& undo);
+    void keepRemovalsInMemory();
     void saveRemovals(bool undoFileStarted);
     void fail(std::string reason);
     void summary(bool undoFileStarted, int removedCount);

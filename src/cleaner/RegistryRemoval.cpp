@@ -59,9 +59,12 @@ void RegistryRemoval::check(const platform::Status& recorded)
 {
     if (recorded)
         return;
+    // Entries are gathered before they are written: a failed write may take with it the entries
+    // of removals already made, and then none may be saved.
+    const std::string_view soFar = m_undo.lostEntries() ? " Nothing will be saved: the registry stays as it was."
+                                                        : " Everything removed so far is recorded in the undo file.";
     m_ui.ask("The undo file " + m_undo.path() + " could not be written: " + recorded.error().describe() +
-                 "\rNothing more will be removed from the Registry. Everything removed so far is recorded in "
-                 "the undo file.",
+                 "\rNothing more will be removed from the Registry." + std::string(soFar),
              system::Buttons::Ok);
     throw UndoFileFailed();
 }

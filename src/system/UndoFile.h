@@ -11,13 +11,15 @@
 // and bytes. Entries added to an undo file that is there already (the startup tools add to the
 // current one) follow that file's own header and coding.
 //
-// Every writer returns once its entry is whole in the file: the caller removes what it recorded
-// after a success, and keeps it after a failure. A failed write leaves the file as it was
-// before, so the entries already in it stay importable. The entries reach the disk (fsync) at
-// flush() and, at the latest, when the UndoFile is destroyed. A writer must flush before it
-// saves the registry whose changes the entries record: a crash between the two must never leave
-// a saved change without its entry on the disk. One flush per run instead of one per entry keeps a run of thousands
-// of removals from waiting on the disk thousands of times.
+// Every writer returns once its entry is taken: the caller removes what it recorded after a
+// success, and keeps it after a failure. Entries are gathered into larger writes; they are in
+// the file once their gathering is written, and on the disk (fsync) at flush() and, at the
+// latest, when the UndoFile is destroyed. A failed write leaves the file as it was before the
+// gathering, so the entries already in it stay importable; when it held entries taken before
+// (lostEntries()), what those record must not reach the disk. So the registry must not be saved
+// before a flush has succeeded: a crash between the two must never leave a saved change without
+// its entry on the disk. One flush per run instead of one per entry keeps a run of thousands of
+// removals from waiting on the disk thousands of times.
 #pragma once
 
 #include "platform/Machine.h"
@@ -63,8 +65,10 @@ class UndoFile {
     UndoFile(const UndoFile&) = delete;
     UndoFile& operator=(const UndoFile&) = delete;
 
-    // Puts every entry written so far on the disk.
+    // Puts every entry taken so far on the disk.
     platform::Status flush();
+    // Whether a failed write or flush lost entries that a writer had taken (see above).
+    bool lostEntries() const { return m_appender.lostEntries(); }
 
     std::string path() const { return undoFilePath(m_services.folders); }
 

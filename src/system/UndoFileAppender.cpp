@@ -14,6 +14,10 @@ using platform::Status;
 
 namespace {
 
+// Large enough that a write's own cost vanishes beside the bytes it carries, small beside the
+// memory of a run.
+constexpr std::size_t GatheringBytes = 256 * 1024;
+
 Error systemError(std::string_view what, const std::filesystem::path& file, int error)
 {
     return Error{std::string(what) + ": " + std::strerror(error), file.string()};
@@ -23,6 +27,8 @@ Error systemError(std::string_view what, const std::filesystem::path& file, int 
 
 UndoFileAppender::~UndoFileAppender()
 {
+    if (m_fd >= 0)
+        static_cast<void>(writeGathered());
     m_sync.finish();
     if (m_fd >= 0)
         ::close(m_fd);
@@ -38,7 +44,18 @@ Status UndoFileAppender::append(const std::filesystem::path& file, std::string_v
         if (Status opened = open(file); !opened)
             return opened;
     }
-    return write(bytes);
+    const bool othersGathered = !m_gathered.empty();
+    m_gathered += bytes;
+    if (m_gathered.size() < GatheringBytes) {
+        m_holdsTakenEntries = true;
+        return {};
+    }
+    Status written = writeGathered();
+    if (written)
+        m_holdsTakenEntries = true;
+    else if (othersGathered)
+        m_lostEntries = true;
+    return written;
 }
 
 Status UndoFileAppender::open(const std::filesystem::path& file)
@@ -65,23 +82,25 @@ Status UndoFileAppender::open(const std::filesystem::path& file)
     return {};
 }
 
-Status UndoFileAppender::write(std::string_view bytes)
+Status UndoFileAppender::writeGathered()
 {
-    std::string_view rest = bytes;
+    std::string_view rest = m_gathered;
     while (!rest.empty()) {
         const ssize_t written = ::write(m_fd, rest.data(), rest.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             const int error = written < 0 ? errno : EIO;
-            // Kept open: the entries before this one still go to the disk at the next sync.
+            // Kept open: the entries written before still go to the disk at the next sync.
             static_cast<void>(::ftruncate(m_fd, m_length));
+            m_gathered.clear();
             return systemError("cannot write the undo file", m_file, error);
         }
         rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    m_length += static_cast<off_t>(bytes.size());
-    m_sync.written(m_fd, bytes.size());
+    m_length += static_cast<off_t>(m_gathered.size());
+    m_sync.written(m_fd, m_gathered.size());
+    m_gathered.clear();
     return {};
 }
 
@@ -89,20 +108,24 @@ Status UndoFileAppender::syncAndClose()
 {
     if (m_fd < 0)
         return {};
+    Status synced = writeGathered();
     int error = m_sync.finish();
     if (::fsync(m_fd) != 0 && error == 0)
         error = errno;
     if (::close(m_fd) != 0 && error == 0)
         error = errno;
     m_fd = -1;
-    if (error != 0)
-        return systemError("cannot write the undo file to the disk", m_file, error);
+    if (synced && error != 0)
+        synced = systemError("cannot write the undo file to the disk", m_file, error);
     // The entries went into the file that was open: they are lost when another file has taken
     // its name since.
     struct stat now {};
-    if (::stat(m_file.c_str(), &now) != 0 || now.st_dev != m_device || now.st_ino != m_inode)
-        return Error{"the undo file was removed or replaced while entries were written into it", m_file.string()};
-    return {};
+    if (synced && (::stat(m_file.c_str(), &now) != 0 || now.st_dev != m_device || now.st_ino != m_inode))
+        synced = Error{"the undo file was removed or replaced while entries were written into it", m_file.string()};
+    if (!synced && m_holdsTakenEntries)
+        m_lostEntries = true;
+    m_holdsTakenEntries = false;
+    return synced;
 }
 
 } // namespace kestrova::system

@@ -186,8 +186,15 @@ class CleanerWorld {
         return registry().hasValue(root, keyPath, valueName);
     }
 
-    // The undo file's text, "" when there is none.
-    std::string undoText() const { return readRegFileText(machine.hostPath(UndoFilePath)); }
+    // The undo file's text once the entries taken so far are flushed, "" when there is none.
+    std::string undoText()
+    {
+        if (platform::Status flushed = flushUndo(); !flushed)
+            return "(the undo file could not be flushed) " + flushed.error().describe();
+        return readRegFileText(machine.hostPath(UndoFilePath));
+    }
+    // Puts the entries taken so far into the file, as a run does at its end.
+    platform::Status flushUndo() { return m_undo ? m_undo->flush() : platform::Status{}; }
 
     // Texts of the message boxes shown, in order.
     std::vector<std::string> shownTexts() const { return ui.shownTexts(); }

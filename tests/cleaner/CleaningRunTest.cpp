@@ -4,16 +4,18 @@
 
 #include "CleanerWorld.h"
 #include "support/FakeWineserver.h"
+#include "support/FileSizeLimit.h"
 #include "support/FolderContents.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,21 +263,22 @@ TEST_F(CleaningRunTest, ClosingTheProgramDuringARunKeepsWhatWasRemovedRecorded)
 // A phase that removes the class {Dead}, then does what the test asks while the run goes on.
 class RemoveDeadClassThen final : public cleaner::CleaningPhase {
 public:
-    explicit RemoveDeadClassThen(std::function<void()> then) : m_then(std::move(then)) {}
+    using Then = std::function<void(cleaner::CleaningContext&)>;
+    explicit RemoveDeadClassThen(Then then) : m_then(std::move(then)) {}
     void run(cleaner::CleaningContext& context) override
     {
         context.removal.removeKey(RegRoot::ClassesRoot, "CLSID\\{Dead}");
-        m_then();
+        m_then(context);
     }
 
 private:
-    std::function<void()> m_then;
+    Then m_then;
 };
 
 // The command line's run, which saves before its summary, with the phase above.
 class SavingRunTest : public CleaningRunTest {
 protected:
-    std::optional<std::string> runSaving(std::function<void()> midRun)
+    std::optional<std::string> runSaving(RemoveDeadClassThen::Then midRun)
     {
         world.open();
         CleaningRun run(world.services(), world.opened(), world.view, world.ui, world.clock, {},
@@ -293,7 +296,7 @@ protected:
 
 TEST_F(SavingRunTest, ARunThatSavesSaysSoAndKeepsItsUndoFile)
 {
-    EXPECT_EQ(runSaving([] {}), std::nullopt);
+    EXPECT_EQ(runSaving([](cleaner::CleaningContext&) {}), std::nullopt);
     EXPECT_EQ(hiveOnDisk().find("{Dead}"), std::string::npos);
     EXPECT_NE(text(UndoPath).find("{Dead}"), std::string::npos);
     EXPECT_NE(world.ui.shown.back().text.find("has been cleaned"), std::string::npos) << world.ui.shown.back().text;
@@ -304,7 +307,7 @@ TEST_F(SavingRunTest, ARunThatSavesSaysSoAndKeepsItsUndoFile)
 TEST_F(SavingRunTest, WineStartedDuringTheRunSavesNothingAndSaysSo)
 {
     std::unique_ptr<kestrova::testing::FakeWineserver> wine;
-    const auto failure = runSaving([&] {
+    const auto failure = runSaving([&](cleaner::CleaningContext&) {
         wine = std::make_unique<kestrova::testing::FakeWineserver>(
             kestrova::testing::wineserverLockFileOf(world.machine.folder()));
     });
@@ -320,13 +323,53 @@ TEST_F(SavingRunTest, WineStartedDuringTheRunSavesNothingAndSaysSo)
 // the windows save at the end.
 TEST_F(SavingRunTest, AnUndoFileThatCannotBeFlushedSavesNothing)
 {
-    const auto failure = runSaving([&] {
+    const auto failure = runSaving([&](cleaner::CleaningContext&) {
         const fs::path undo = world.machine.hostPath(UndoPath);
         fs::remove(undo);
         fs::create_directory(undo);
     });
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->find("could not be written to the disk"), std::string::npos) << *failure;
+    EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);
+    EXPECT_FALSE(world.opened().registry().save().ok());
+    EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);
+}
+
+// The windows may save while a run goes on (closed meanwhile, or a program started outside): the
+// entries of the removals made so far reach the disk before the hive that lacks them.
+TEST_F(SavingRunTest, ASaveWhileTheRunGoesOnPutsTheUndoEntriesOnTheDiskFirst)
+{
+    std::string undoWhenSaved;
+    const auto failure = runSaving([&](cleaner::CleaningContext&) {
+        ASSERT_TRUE(world.opened().registry().save().ok());
+        ASSERT_EQ(hiveOnDisk().find("{Dead}"), std::string::npos);
+        undoWhenSaved = text(UndoPath);
+    });
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_NE(undoWhenSaved.find("[HKEY_CLASSES_ROOT\\CLSID\\{Dead}]"), std::string::npos) << undoWhenSaved;
+}
+
+// A write into the undo file fails, and with it go the entries gathered before it, of removals
+// already made: none of the run's removals may reach the disk, and the user is told so.
+TEST_F(SavingRunTest, AnUndoWriteThatLosesEarlierEntriesSavesNothing)
+{
+    // A class whose entry is larger than what is gathered before a write.
+    std::string bigClass = "[Software\\\\Classes\\\\CLSID\\\\{Big}] 1\n\"Data\"=hex:ab";
+    for (int byte = 1; byte < 100000; ++byte)
+        bigClass += ",ab";
+    world.machine.systemReg(std::string(TwoClasses) + bigClass + "\n");
+    const auto failure = runSaving([&](cleaner::CleaningContext& context) {
+        // The undo file holds its header; {Dead}'s entry waits to be written with the next ones.
+        const kestrova::testing::ScopedFileSizeLimit limit(fs::file_size(world.machine.hostPath(UndoPath)) + 10);
+        context.removal.removeKey(RegRoot::ClassesRoot, "CLSID\\{Big}");
+    });
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("nothing was saved"), std::string::npos) << *failure;
+    const std::vector<std::string> shown = world.shownTexts();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& message) {
+        return message.find("Nothing will be saved: the registry stays as it was.") != std::string::npos;
+    }));
+    EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Big}"));
     EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);
     EXPECT_FALSE(world.opened().registry().save().ok());
     EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);

@@ -46,6 +46,7 @@ inline std::string exportedKey(CleanerWorld& world, std::string_view fullKeyPath
 
 inline void importUndoFile(CleanerWorld& world)
 {
+    ASSERT_TRUE(world.flushUndo().ok());
     const auto imported = platform::importRegFile(world.opened().registry(), world.machine.hostPath(UndoFilePath));
     ASSERT_TRUE(imported.ok()) << imported.error().describe() << "\n" << world.undoText();
 }

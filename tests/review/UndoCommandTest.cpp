@@ -53,6 +53,7 @@ TEST_F(UndoCommandTest, RestoresAndSavesASubtreeThatACleaningRunRemoved)
     system::UndoFile undo(world.services(), world.opened(), world.ui, undoFileStarted);
     ASSERT_TRUE(undo.ExportKey(ClassKey).ok());
     world.services().registry.DeleteRegKey(R"(CLSID\{00000000-0000-0000-0000-00000000dead})", system::ClassesRoot);
+    ASSERT_TRUE(undo.flush().ok());
     ASSERT_TRUE(world.opened().registry().save().ok());
     ASSERT_EQ(savedSubtree(ClassKey), "(missing)");
 

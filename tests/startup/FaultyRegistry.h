@@ -75,6 +75,7 @@ class FaultyRegistry final : public platform::Registry {
     bool hasChanges() const override { return m_real->hasChanges(); }
     platform::Status checkWritable() const override { return m_real->checkWritable(); }
     platform::Status save() override { return m_real->save(); }
+    void setBeforeSave(std::function<platform::Status()> hook) override { m_real->setBeforeSave(std::move(hook)); }
     platform::Status checkFilesWritable() const override { return m_real->checkFilesWritable(); }
     void keepChangesInMemory() override { m_real->keepChangesInMemory(); }
 

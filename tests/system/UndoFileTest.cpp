@@ -5,18 +5,17 @@
 #include "platform/regedit/RegImport.h"
 #include "platform/regedit/RegKeyExport.h"
 #include "platform/regedit/RegeditProgram.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/TestMachine.h"
 #include "system/SystemServices.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <sys/resource.h>
 
 using namespace kestrova;
 using kestrova::testing::ScriptedUserInterface;
@@ -122,7 +121,13 @@ class UndoFileTest : public ::testing::Test {
 
     std::filesystem::path undoHost() const { return machine.hostPath(R"(C:\windows\system32\KvUndo.reg)"); }
     std::filesystem::path exportHost() const { return machine.hostPath(R"(C:\windows\Add.reg)"); }
-    std::string undoText() const { return readFile(undoHost()); }
+    // The file's text once the entries taken so far are flushed.
+    std::string undoText()
+    {
+        if (platform::Status flushed = undo->flush(); !flushed)
+            return "(the undo file could not be flushed) " + flushed.error().describe();
+        return readFile(undoHost());
+    }
 
     // The subtree as the editor exports it in the exact format: equal texts mean equal keys,
     // values, types and bytes.
@@ -280,27 +285,42 @@ TEST_F(UndoFileTest, RecordingAMissingValueFailsAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(undoHost()));
 }
 
+// A write that fails part of the way leaves the file as it was before it, and the next entry
+// follows the whole ones. Entries are gathered before they are written: a write that takes
+// entries gathered before the one that failed loses them, and says so.
 TEST_F(UndoFileTest, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
 {
     ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok());
     const std::string before = undoText();
-    const std::vector<UndoValue> large = {{"Large", {platform::REG_BINARY, std::vector<std::uint8_t>(8192, 0xAB)}}};
-
-    // The file may grow by a few bytes only: the write stops part of the way.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = before.size() + 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const platform::Status written = undo->writeBlock(ListsPath, large);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(written.ok());
-    EXPECT_EQ(undoText(), before);
+    // Larger than what is gathered before a write, so that its own append writes it.
+    const std::vector<UndoValue> large = {{"Large", {platform::REG_BINARY, std::vector<std::uint8_t>(200000, 0xAB)}}};
+    const struct {
+        std::string_view what;
+        bool smallEntryFirst;
+        bool largeEntry; // else the flush writes the small entry
+        bool lost;
+    } cases[] = {
+        {"a large entry alone", false, true, false},
+        {"a large entry after a small one", true, true, true},
+        {"a small entry at the flush", true, false, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        undo.emplace(*services, *opened, ui, undoFileStarted);
+        platform::Status written;
+        {
+            // The file may grow by a few bytes only: the write stops part of the way.
+            const kestrova::testing::ScopedFileSizeLimit limit(before.size() + 10);
+            if (each.smallEntryFirst) {
+                ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok());
+            }
+            written = each.largeEntry ? undo->writeBlock(ListsPath, large) : undo->flush();
+        }
+        EXPECT_FALSE(written.ok());
+        EXPECT_EQ(undo->lostEntries(), each.lost);
+        EXPECT_TRUE(readFile(undoHost()) == before) << "the file changed";
+    }
     ASSERT_TRUE(undo->recordValue(ListsPath, "Keep").ok()) << "the next entry follows the whole ones";
-    EXPECT_TRUE(undo->flush().ok());
     EXPECT_EQ(undoText(), utf16File(std::string(Version5Header).append(KeepEntry).append(KeepEntry)));
 }
 
@@ -441,7 +461,8 @@ class UndoFileDirectExportTest : public UndoFileTest, public ::testing::WithPara
         UndoFile fresh(*services, *opened, ui, started);
         for (const std::string_view key : keys)
             EXPECT_TRUE(fresh.ExportKey(key).ok()) << key;
-        return undoText();
+        EXPECT_TRUE(fresh.flush().ok());
+        return readFile(undoHost());
     }
 };
 
@@ -506,6 +527,7 @@ TEST_P(UndoFileRoundTripTest, ImportingTheUndoFileRestoresEveryRemovedKeyAndValu
     ASSERT_NE(subtree(VictimPath), victimBefore);
     ASSERT_NE(subtree(ListsPath), listsBefore);
 
+    ASSERT_TRUE(undo->flush().ok());
     const auto imported = platform::importRegFile(opened->registry(), undoHost());
     ASSERT_TRUE(imported.ok()) << imported.error().describe() << "\n" << undoText();
     // String data without its terminating NUL comes back with one, as the platform's editor

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -121,6 +122,10 @@ public:
     virtual Status checkWritable() const = 0;
     // Saves every changed hive atomically (after checkWritable()). Unchanged hives are not touched.
     virtual Status save() = 0;
+    // Runs before a save writes any hive file, and the save refuses when it fails: a writer whose
+    // records must reach the disk before the changes they record (the undo file) puts them there,
+    // whoever saves. One at a time; an empty function removes it.
+    virtual void setBeforeSave(std::function<Status()> hook) = 0;
 
     // Refuses, with a message that names the file, when a hive's file (or its folder) could not
     // be written when it was loaded: no change to it could ever be saved.
@@ -128,6 +133,21 @@ public:
     // For a preview, which is never saved: from now on every hive may be changed in memory, also
     // one whose file cannot be written, and save() refuses.
     virtual void keepChangesInMemory() = 0;
+};
+
+// The registry's hook before each save, for the length of a scope.
+class ScopedBeforeSave {
+  public:
+    ScopedBeforeSave(Registry& registry, std::function<Status()> hook) : m_registry(registry)
+    {
+        m_registry.setBeforeSave(std::move(hook));
+    }
+    ~ScopedBeforeSave() { m_registry.setBeforeSave({}); }
+    ScopedBeforeSave(const ScopedBeforeSave&) = delete;
+    ScopedBeforeSave& operator=(const ScopedBeforeSave&) = delete;
+
+  private:
+    Registry& m_registry;
 };
 
 } // namespace kestrova::platform

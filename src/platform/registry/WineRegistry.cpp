@@ -394,6 +394,10 @@ Status WineRegistry::save()
         return {};
     if (Status writable = checkWritable(); !writable)
         return writable;
+    if (m_beforeSave) {
+        if (Status ready = m_beforeSave(); !ready)
+            return ready;
+    }
     for (const auto& hive : m_hives)
         if (hive->isChanged())
             if (Status saved = hive->save(); !saved)

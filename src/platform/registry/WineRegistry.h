@@ -41,6 +41,7 @@ class WineRegistry final : public Registry {
     bool hasChanges() const override;
     Status checkWritable() const override;
     Status save() override;
+    void setBeforeSave(std::function<Status()> hook) override { m_beforeSave = std::move(hook); }
     Status checkFilesWritable() const override;
     void keepChangesInMemory() override;
 
@@ -75,6 +76,7 @@ class WineRegistry final : public Registry {
     KeyPtr m_users; // \Registry\User
     KeyWalker m_walker;
     HandleTable m_handles;
+    std::function<Status()> m_beforeSave;
 };
 
 } // namespace kestrova::platform

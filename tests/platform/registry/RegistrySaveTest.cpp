@@ -197,6 +197,42 @@ TEST_F(RegistrySave, ASaveThatCannotBeWrittenLeavesEveryFileAsItWas)
     }));
 }
 
+// What must reach the disk before the changes it records is put there by the hook before a save
+// writes any hive, whoever saves; when the hook fails, nothing is written. Without changes it
+// is not called, nor once its scope has ended.
+TEST_F(RegistrySave, TheHookBeforeASaveRunsFirstAndAFailureWritesNothing)
+{
+    auto registry = load();
+    const std::string before = readFile(files().system());
+    std::vector<std::string> seen; // the system hive as the hook found it, once per call
+    Status hookSays;
+    {
+        const ScopedBeforeSave hook(*registry, [&] {
+            seen.push_back(readFile(files().system()));
+            return hookSays;
+        });
+        ASSERT_TRUE(registry->save());
+        EXPECT_TRUE(seen.empty()) << "called without changes";
+
+        setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"2");
+        hookSays = Error{"the undo file could not be written to the disk", "KvUndo.reg", 0};
+        const Status refused = registry->save();
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message, "the undo file could not be written to the disk");
+        EXPECT_EQ(readFile(files().system()), before);
+        EXPECT_TRUE(registry->hasChanges());
+
+        hookSays = {};
+        ASSERT_TRUE(registry->save());
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1], before) << "the hook ran after the hive was written";
+        EXPECT_NE(readFile(files().system()), before);
+    }
+    setString(*registry, HKEY_LOCAL_MACHINE, "Software\\Kv", "B", u"3");
+    ASSERT_TRUE(registry->save());
+    EXPECT_EQ(seen.size(), 2u) << "called after its scope ended";
+}
+
 TEST_F(RegistrySave, RefusesWhileAWineserverRunsOnTheMachineFolder)
 {
     auto registry = load();
