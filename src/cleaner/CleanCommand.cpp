@@ -67,7 +67,7 @@ int runCleanCommand(system::SystemServices& services, platform::Machine& machine
     // Refused before the first removal, so that no run is made whose removals cannot be kept. A
     // preview is never saved: it may remove in memory what a file forbids, to show it.
     if (dryRun) {
-        registry.keepChangesInMemory();
+        registry.keepChangesInMemory("the changes were made for a preview and are not saved");
     } else {
         if (platform::Status writable = registry.checkWritable(); !writable)
             return failure(err, writable.error().describe());

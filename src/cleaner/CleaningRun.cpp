@@ -219,7 +219,8 @@ void CleaningRun::keepRemovalsInMemory()
 {
     // Removals whose record may be lost must never reach the disk: the registry keeps them in
     // memory only, and refuses to be saved.
-    m_machine.registry().keepChangesInMemory();
+    m_machine.registry().keepChangesInMemory(
+        "the cleaning run's removals are not saved: the undo file could not take what they removed");
     m_undoOnDisk = false;
 }
 

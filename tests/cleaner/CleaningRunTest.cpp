@@ -371,7 +371,11 @@ TEST_F(SavingRunTest, AnUndoWriteThatLosesEarlierEntriesSavesNothing)
     }));
     EXPECT_TRUE(world.hasKey(RegRoot::ClassesRoot, "CLSID\\{Big}"));
     EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);
-    EXPECT_FALSE(world.opened().registry().save().ok());
+    // The windows save at the end; their message says why they cannot.
+    const platform::Status refused = world.opened().registry().save();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("the undo file could not take"), std::string::npos)
+        << refused.error().message;
     EXPECT_NE(hiveOnDisk().find("{Dead}"), std::string::npos);
 }
 

@@ -77,7 +77,7 @@ class FaultyRegistry final : public platform::Registry {
     platform::Status save() override { return m_real->save(); }
     void setBeforeSave(std::function<platform::Status()> hook) override { m_real->setBeforeSave(std::move(hook)); }
     platform::Status checkFilesWritable() const override { return m_real->checkFilesWritable(); }
-    void keepChangesInMemory() override { m_real->keepChangesInMemory(); }
+    void keepChangesInMemory(std::string whyNotSaved) override { m_real->keepChangesInMemory(std::move(whyNotSaved)); }
 
   private:
     std::unique_ptr<platform::Registry> m_real;

@@ -79,8 +79,8 @@ bool Hive::changedOnDisk() const
 // still is that version.
 Status Hive::save()
 {
-    if (m_changesStayInMemory)
-        return Error{"the changes were made for a preview and are not saved", m_file.string(), 0};
+    if (m_notSavedBecause)
+        return Error{*m_notSavedBecause, m_file.string(), 0};
     auto file = AtomicFile::create(m_file);
     if (!file)
         return file.error();

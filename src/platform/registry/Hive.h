@@ -34,11 +34,12 @@ class Hive {
 
     // Whether its keys may be changed: its file could be written when it was loaded, or changes
     // stay in memory.
-    bool isWritable() const { return m_writable || m_changesStayInMemory; }
+    bool isWritable() const { return m_writable || m_notSavedBecause; }
     // Whether the file (or, for a new one, its folder) could be written when it was loaded.
     bool fileIsWritable() const { return m_writable; }
-    // From now on its keys may be changed whatever its file allows, and it is never saved.
-    void keepChangesInMemory() { m_changesStayInMemory = true; }
+    // From now on its keys may be changed whatever its file allows, and it is never saved: a
+    // save says why not.
+    void keepChangesInMemory(std::string whyNotSaved) { m_notSavedBecause = std::move(whyNotSaved); }
     bool isChanged() const { return m_changed; }
     void markChanged() { m_changed = true; }
     // Whether the file on disk is no longer the version that was loaded or last saved.
@@ -60,7 +61,7 @@ class Hive {
     // blocks stand (RegistryKey::fileText): from the load until a save replaces it.
     bool m_stampIsLoadedVersion = false;
     bool m_writable = false;
-    bool m_changesStayInMemory = false;
+    std::optional<std::string> m_notSavedBecause; // set when changes stay in memory
     bool m_changed = false;
 };
 

@@ -130,9 +130,9 @@ public:
     // Refuses, with a message that names the file, when a hive's file (or its folder) could not
     // be written when it was loaded: no change to it could ever be saved.
     virtual Status checkFilesWritable() const = 0;
-    // For a preview, which is never saved: from now on every hive may be changed in memory, also
-    // one whose file cannot be written, and save() refuses.
-    virtual void keepChangesInMemory() = 0;
+    // For a preview, or changes whose records were lost: from now on every hive may be changed in
+    // memory, also one whose file cannot be written, and save() refuses, saying why not.
+    virtual void keepChangesInMemory(std::string whyNotSaved) = 0;
 };
 
 // The registry's hook before each save, for the length of a scope.

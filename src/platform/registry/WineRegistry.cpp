@@ -414,10 +414,10 @@ Status WineRegistry::checkFilesWritable() const
     return {};
 }
 
-void WineRegistry::keepChangesInMemory()
+void WineRegistry::keepChangesInMemory(std::string whyNotSaved)
 {
     for (const auto& hive : m_hives)
-        hive->keepChangesInMemory();
+        hive->keepChangesInMemory(whyNotSaved);
 }
 
 } // namespace kestrova::platform

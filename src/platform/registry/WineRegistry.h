@@ -43,7 +43,7 @@ class WineRegistry final : public Registry {
     Status save() override;
     void setBeforeSave(std::function<Status()> hook) override { m_beforeSave = std::move(hook); }
     Status checkFilesWritable() const override;
-    void keepChangesInMemory() override;
+    void keepChangesInMemory(std::string whyNotSaved) override;
 
   private:
     enum HiveIndex { SystemHive, UserHive, UserDefaultHive, HiveCount };

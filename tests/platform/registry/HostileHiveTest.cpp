@@ -150,12 +150,13 @@ TEST_F(HostileHive, ChangesKeptInMemoryReachNoFile)
     auto registry = load();
     ASSERT_TRUE(registry);
     EXPECT_TRUE(registry->checkFilesWritable().ok());
-    registry->keepChangesInMemory();
+    registry->keepChangesInMemory("a preview");
     RegHandle key = 0;
     ASSERT_EQ(registry->openKey(HKEY_LOCAL_MACHINE, "Software\\Kv", KEY_QUERY_VALUE | KEY_SET_VALUE, key), ERROR_SUCCESS);
     ASSERT_EQ(registry->deleteValue(key, "A"), ERROR_SUCCESS);
     registry->closeKey(key);
     const Status saved = registry->save();
-    EXPECT_FALSE(saved.ok());
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message, "a preview") << "the refusal says why";
     EXPECT_EQ(readFile(files().system()), before);
 }
