@@ -202,11 +202,12 @@ def bench_size(options, builds, keys):
     keys_in_hive = sum(1 for line in open(hive, "rb") if line.startswith(b"["))
     floor = statistics.median(run[0] for run in floors)
     replacing = statistics.median(run[0] for run in replacements)
+    fastest_replacing = min(run[0] for run in replacements)
     os.remove(os.path.join(work, "floor.reg"))
     print("%d keys added (%d in the hive), %.1f MB; wc -l %.3f s (%.0f MB/s); median of %d rounds"
           % (keys, keys_in_hive, size / 1e6, floor, size / floor / 1e6, options.rounds))
-    print("replacing the hive (cp, sync, mv over a copy) %.2f s: the least a real clean adds to its preview"
-          % replacing)
+    print("replacing the hive (cp, sync, mv over a copy) %.2f s (fastest %.2f s): the least a real clean adds"
+          " to its preview" % (replacing, fastest_replacing))
     for build in builds:
         if len(builds) > 1:
             print(" %s" % build.name)
@@ -216,8 +217,11 @@ def bench_size(options, builds, keys):
               " medians, %.2fx of the best runs)" % (statistics.median(ratios), min(ratios), max(ratios),
                                                     seconds["real clean"] / seconds["preview"],
                                                     best_time(build, "real clean") / best_time(build, "preview")))
-        print("  it adds %.2f s to its preview, %.2f s beyond replacing the hive"
-              % (seconds["real clean"] - seconds["preview"], seconds["real clean"] - seconds["preview"] - replacing))
+        added = seconds["real clean"] - seconds["preview"]
+        best_added = best_time(build, "real clean") - best_time(build, "preview")
+        print("  it adds %.2f s to its preview, %.2f s beyond replacing the hive (in the best runs %.2f s,"
+              " %.2f s beyond the fastest replacement)"
+              % (added, added - replacing, best_added, best_added - fastest_replacing))
     if len(builds) > 1:
         baseline, current = builds
         def ratio(operation, field):
