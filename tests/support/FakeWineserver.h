@@ -2,6 +2,7 @@
 // what the program does while Wine runs on a machine folder.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -20,10 +21,18 @@ class FakeWineserver {
   public:
     explicit FakeWineserver(const std::filesystem::path& lockFile)
     {
-        for (auto folder = lockFile.parent_path(); !std::filesystem::exists(folder); folder = folder.parent_path())
-            m_createdFolders.insert(m_createdFolders.begin(), folder);
-        for (const auto& folder : m_createdFolders)
-            std::filesystem::create_directory(folder);
+        // The lock's folder belongs to the server of one machine folder. The folders above it
+        // (/tmp/.wine-UID) are shared with every other server of the user, also those of the tests
+        // that run beside this one: they are made as Wine makes them, private to the user, and
+        // stay, so that no test takes away another one's lock.
+        const std::filesystem::path ownFolder = lockFile.parent_path();
+        std::vector<std::filesystem::path> sharedFolders;
+        for (auto folder = ownFolder.parent_path(); !std::filesystem::exists(folder); folder = folder.parent_path())
+            sharedFolders.insert(sharedFolders.begin(), folder);
+        for (const auto& folder : sharedFolders)
+            EXPECT_TRUE(::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) << folder;
+        if (std::filesystem::create_directory(ownFolder))
+            m_ownFolder = ownFolder;
         int ready[2];
         EXPECT_EQ(::pipe(ready), 0);
         EXPECT_EQ(::pipe(m_release), 0);
@@ -55,8 +64,8 @@ class FakeWineserver {
     {
         stop();
         std::error_code ignored;
-        for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder)
-            std::filesystem::remove_all(*folder, ignored);
+        if (!m_ownFolder.empty())
+            std::filesystem::remove_all(m_ownFolder, ignored);
     }
 
     void stop()
@@ -71,7 +80,7 @@ class FakeWineserver {
     pid_t pid() const { return m_pid; }
 
   private:
-    std::vector<std::filesystem::path> m_createdFolders;
+    std::filesystem::path m_ownFolder; // made for the lock, and removed with it
     int m_release[2] = {-1, -1};
     pid_t m_pid = -1;
 };
