@@ -25,9 +25,10 @@ floor of touching every byte once), the hive's MB/s, the processor time, and the
 memory against the hive's size, with the fastest round's time beside the median (a shared
 machine's load only ever adds time). A round runs the preview and the real clean one right after
 the other, each on a fresh machine, the preview first in every other round; the real clean's
-ratio to its preview is the median of the rounds' ratios, and also given for the fastest runs. The machine is shared, so compare ratios taken in one run: with
---baseline, another build is timed in turn with this one, round by round, and the run also says
-whether the two builds' preview output and undo file are byte for byte the same.
+ratio to its preview is the median of the rounds' ratios, and also given for the fastest runs.
+The machine is shared, so compare ratios taken in one run: with --baseline, another build is
+timed in turn with this one, round by round, and the run also says whether the two builds'
+preview output and undo file are byte for byte the same.
 """
 import argparse
 import os

@@ -71,11 +71,11 @@ private:
     bool prepareExceptions(const class ExceptionList& list);
     // Returns how many entries were removed.
     int runPhases(bool& undoFileStarted, const class ExceptionList& exceptions);
-    // Saves the registry unless the undo file is not on the disk; a registry refused before any
-    // file was written takes this run's undo file with it, since its removals did not happen.
     // Flushes the undo file; when that fails, keeps the removals from the disk and says why.
     platform::Status putUndoOnDisk(system::UndoFile& undo);
     void keepRemovalsInMemory();
+    // Saves the registry unless the undo file is not on the disk; a registry refused before any
+    // file was written takes this run's undo file with it, since its removals did not happen.
     void saveRemovals(bool undoFileStarted);
     void fail(std::string reason);
     void summary(bool undoFileStarted, int removedCount);

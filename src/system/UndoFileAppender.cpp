@@ -46,14 +46,8 @@ Status UndoFileAppender::append(const std::filesystem::path& file, std::string_v
     }
     const bool othersGathered = !m_gathered.empty();
     m_gathered += bytes;
-    if (m_gathered.size() < GatheringBytes) {
-        m_holdsTakenEntries = true;
-        return {};
-    }
-    Status written = writeGathered();
-    if (written)
-        m_holdsTakenEntries = true;
-    else if (othersGathered)
+    Status written = m_gathered.size() < GatheringBytes ? Status{} : writeGathered();
+    if (!written && othersGathered)
         m_lostEntries = true;
     return written;
 }
@@ -77,6 +71,7 @@ Status UndoFileAppender::open(const std::filesystem::path& file)
     m_fd = fd;
     m_file = file;
     m_length = status.st_size;
+    m_openedLength = m_length;
     m_device = status.st_dev;
     m_inode = status.st_ino;
     return {};
@@ -108,6 +103,7 @@ Status UndoFileAppender::syncAndClose()
 {
     if (m_fd < 0)
         return {};
+    const bool holdsTakenEntries = !m_gathered.empty() || m_length != m_openedLength;
     Status synced = writeGathered();
     int error = m_sync.finish();
     if (::fsync(m_fd) != 0 && error == 0)
@@ -122,9 +118,8 @@ Status UndoFileAppender::syncAndClose()
     struct stat now {};
     if (synced && (::stat(m_file.c_str(), &now) != 0 || now.st_dev != m_device || now.st_ino != m_inode))
         synced = Error{"the undo file was removed or replaced while entries were written into it", m_file.string()};
-    if (!synced && m_holdsTakenEntries)
+    if (!synced && holdsTakenEntries)
         m_lostEntries = true;
-    m_holdsTakenEntries = false;
     return synced;
 }
 

@@ -49,7 +49,7 @@ class UndoFileAppender {
     std::filesystem::path m_file;
     std::string m_gathered;           // entries taken and not written yet
     off_t m_length = 0;               // the file's length after the last whole entry written
-    bool m_holdsTakenEntries = false; // entries were taken since the file was opened
+    off_t m_openedLength = 0;         // and when it was opened
     bool m_lostEntries = false;
     dev_t m_device = 0; // which file was opened
     ino_t m_inode = 0;

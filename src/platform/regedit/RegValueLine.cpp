@@ -78,9 +78,11 @@ bool hexIsEightBitText(std::uint32_t type, const RegTextCoding& coding)
 void appendRegValueLine(std::string& out, std::u16string_view name, std::uint32_t type,
                         std::span<const std::uint8_t> data, const RegTextCoding& coding)
 {
-    const std::size_t nameWidth = name.empty() ? 1 : appendQuoted(out, name);
+    std::size_t nameWidth = 1;
     if (name.empty())
         out += '@';
+    else
+        nameWidth = appendQuoted(out, name);
     out += '=';
     if (const auto text = exactStringForm(type, data)) {
         appendQuoted(out, *text);
